@@ -1,0 +1,139 @@
+// Times the coup road and the long runs with the windows shown and hidden on the current platform
+// (offscreen by default), and how fast a click on "&Abbrechen" is answered during a run.
+
+#include "evaluation/M_Chancen.h"
+#include "mainwindow/Frm_Main.h"
+#include "mainwindow/Frm_Progressbar.h"
+#include "mainwindow/M_Eingabe.h"
+#include "platform/Dialogs.h"
+#include "platform/Events.h"
+#include "platform/Pacer.h"
+#include "platform/Program.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int Coups = 32767;
+
+Frm_Main& freshMain(bool shown)
+{
+    ctl::destroyAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ChanceTallies = ChanceTalliesData{};
+    Frm_Main& fm = Frm_Main::instance();
+    fm.Load();
+    if (shown) {
+        fm.Show();
+        ctl::DoEventsNow();
+    }
+    return fm;
+}
+
+double seconds(const std::function<void()>& run)
+{
+    QElapsedTimer timer;
+    timer.start();
+    run();
+    return timer.nsecsElapsed() / 1e9;
+}
+
+void keypad(Frm_Main& fm)
+{
+    for (int i = 0; i < Coups; ++i) {
+        fm.xpLabel_Tableau_Click((i * 7) % 37);
+        ctl::DoEvents(); // the event loop between two clicks
+    }
+}
+
+void batch(Frm_Main& fm)
+{
+    fm.Text[0]->setText(QString::number(Coups));
+    int enter = 13;
+    fm.Text_KeyPress(0, enter);
+}
+
+QString permanenzFile;
+
+void load(Frm_Main&)
+{
+    ctl::CommonDialog::setNextFileName(permanenzFile);
+    LoadPermanenz();
+}
+
+void compare(const char* what, void (*run)(Frm_Main&))
+{
+    double times[2];
+    for (int shown = 1; shown >= 0; --shown) {
+        Frm_Main& fm = freshMain(shown);
+        times[shown] = seconds([&] { run(fm); });
+        if (fm.Coup != Coups)
+            std::printf("  (%s recorded %d coups, expected %d)\n", what, int(fm.Coup), Coups);
+    }
+    std::printf("%-22s shown %7.3f s  %6.2f us/coup | hidden %7.3f s  %6.2f us/coup | ratio %.2f\n", what, times[1],
+                times[1] / Coups * 1e6, times[0], times[0] / Coups * 1e6, times[1] / times[0]);
+}
+
+// Clicks "&Abbrechen" through the window system during a batch and reports how long the click took
+// to be answered after it was due.
+void cancelLatency()
+{
+    Frm_Main& fm = freshMain(true);
+    QElapsedTimer clock;
+    qint64 due = 0, answered = -1;
+    QTimer::singleShot(300, [&] {
+        ctl::XPButton* button = Frm_Progressbar::instance().xpButton;
+        if (!button)
+            return;
+        QObject::connect(button, &ctl::XPButton::Click, [&] { answered = clock.nsecsElapsed(); });
+        due = clock.nsecsElapsed();
+        const QPointF centre = QRectF(button->rect()).center();
+        QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, centre,
+                                                            button->mapToGlobal(centre), Qt::LeftButton,
+                                                            Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, centre,
+                                                            button->mapToGlobal(centre), Qt::LeftButton,
+                                                            Qt::NoButton, Qt::NoModifier));
+    });
+    clock.start();
+    batch(fm);
+    if (answered < 0)
+        std::printf("cancel click          not answered (batch of %d ran through)\n", int(fm.Coup));
+    else
+        std::printf("cancel click          answered %.2f ms after it was posted; batch stopped at %d coups\n",
+                    (answered - due) / 1e6, int(fm.Coup));
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ctl::Program::setEndHandler([] {});
+
+    QTemporaryDir dir;
+    permanenzFile = dir.filePath("permanenz.txt");
+    {
+        QFile file(permanenzFile);
+        file.open(QIODevice::WriteOnly);
+        for (int i = 0; i < Coups; ++i)
+            file.write(" " + QByteArray::number((i * 11) % 37) + " \r\n");
+    }
+
+    std::printf("%d coups per run, platform %s\n", Coups, qPrintable(QGuiApplication::platformName()));
+    compare("keypad road", keypad);
+    compare("random batch", batch);
+    compare("load", load);
+    cancelLatency();
+    ctl::destroyAllWindows();
+    return 0;
+}

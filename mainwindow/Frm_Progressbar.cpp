@@ -1,0 +1,124 @@
+#include "mainwindow/Frm_Progressbar.h"
+
+#include "mainwindow/Frm_Main.h"
+#include "platform/Events.h"
+#include "platform/Fonts.h"
+#include "platform/Numbers.h"
+
+#include <QWindow>
+
+using ctl::twipsRect;
+
+Frm_Progressbar& Frm_Progressbar::instance()
+{
+    return ctl::windowInstance<Frm_Progressbar>();
+}
+
+QWidget* Frm_Progressbar::createForm()
+{
+    auto* form = new QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                          Qt::WindowCloseButtonHint);
+    form->setObjectName("Frm_Progressbar");
+    form->setWindowTitle("Berechne . . .");
+    form->setWindowIcon(QIcon(":/icon.png"));
+    form->setFixedSize(ctl::twips(5085), ctl::twips(1065));
+
+    Lbl_Status = new ctl::Label(form);
+    Lbl_Status->setObjectName("Lbl_Status");
+    Lbl_Status->setGeometry(twipsRect(120, 240, 45, 195));
+    Lbl_Status->setAutoSize(true);
+
+    xpProgress = new ctl::XPProgress(form);
+    xpProgress->setObjectName("xpProgress");
+    xpProgress->setGeometry(twipsRect(120, 600, 3615, 375));
+    xpProgress->setColors(QColor(0x80, 0xFF, 0xFF), QColor(0x00, 0x00, 0xFF));
+    xpProgress->setFont(ctl::layoutFont());
+
+    xpButton = new ctl::XPButton(form);
+    xpButton->setObjectName("xpButton");
+    xpButton->setGeometry(twipsRect(3840, 600, 1215, 375));
+    xpButton->setText("&Abbrechen");
+    xpButton->setStateFonts(ctl::layoutFont(), ctl::layoutFont(), ctl::layoutFont());
+    QObject::connect(xpButton, &ctl::XPButton::Click, this, [this] { xpButton_Click(); });
+
+    // Centred on its owner and kept above it.
+    Frm_Main& main = Frm_Main::instance();
+    ctl::centerWindow(form, main.form());
+    if (main.form() && main.form()->windowHandle()) {
+        form->winId();
+        form->windowHandle()->setTransientParent(main.form()->windowHandle());
+    }
+    return form;
+}
+
+void Frm_Progressbar::controlsDestroyed()
+{
+    Lbl_Status = nullptr;
+    xpProgress = nullptr;
+    xpButton = nullptr;
+}
+
+void Frm_Progressbar::xpButton_Click()
+{
+    Abbruch = 1;
+}
+
+void Frm_Progressbar::Form_Unload(int& Cancel)
+{
+    (void)Cancel;
+    xpProgress->setValue(0);
+    xpProgress->setMax(0);
+    Abbruch = 0;
+}
+
+void Frm_Progressbar::Form_QueryUnload(int& Cancel, int UnloadMode)
+{
+    (void)UnloadMode;
+    // The close box stops a run as "&Abbrechen" does; the run itself closes the window.
+    Cancel = 1;
+    if (xpButton && xpButton->isEnabled())
+        xpButton_Click();
+}
+
+QString StatusLine(int shown, int total, int done)
+{
+    const double percent = ctl::roundHalfEven(double(done) / double(total) * 100.0);
+    return " Status: Berechne " + ctl::numText(shown) + " / " + ctl::numText(total) + " (" +
+           ctl::numText((long long)percent) + " %)";
+}
+
+ProgressRun::ProgressRun(int total, bool cancellable) : m_total(total), m_cancellable(cancellable)
+{
+    Frm_Progressbar& pb = Frm_Progressbar::instance();
+    pb.Load();
+    pb.xpProgress->setMax(float(total));
+    if (!cancellable)
+        pb.xpButton->setEnabled(false);
+    pb.Show();
+}
+
+void ProgressRun::Report(int shown, int done)
+{
+    Frm_Progressbar& pb = Frm_Progressbar::instance();
+    if (!pb.Loaded())
+        return;
+    pb.Lbl_Status->setCaption(StatusLine(shown, m_total, done));
+    pb.xpProgress->setValue(float(done));
+}
+
+bool ProgressRun::CancelRequested()
+{
+    if (!m_cancellable)
+        return false;
+    ctl::DoEvents();
+    // A run also stops when the program is shutting down under it.
+    return Frm_Progressbar::instance().Abbruch == 1 || !Frm_Main::instance().Loaded();
+}
+
+void ProgressRun::End()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    Frm_Progressbar::instance().Unload();
+}

@@ -1,0 +1,249 @@
+#include "platform/Intrinsics.h"
+
+#include "platform/Fonts.h"
+#include "platform/Numbers.h"
+
+#include <QAccessible>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+namespace ctl {
+
+// --- Label ---
+
+Label::Label(QWidget* parent) : QWidget(parent)
+{
+    setFont(layoutFont(8.25));
+}
+
+void Label::setCaption(const QString& caption)
+{
+    if (caption == m_caption)
+        return;
+    m_caption = caption;
+    if (m_autoSize)
+        fitToText();
+    schedulePaint();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void Label::setAutoSize(bool autoSize)
+{
+    if (autoSize == m_autoSize)
+        return;
+    m_autoSize = autoSize;
+    if (autoSize)
+        fitToText();
+    schedulePaint();
+}
+
+void Label::setForecolor(QColor c)
+{
+    if (c == m_fore)
+        return;
+    m_fore = c;
+    schedulePaint();
+}
+
+void Label::setBackcolor(QColor c)
+{
+    if (c == m_back)
+        return;
+    m_back = c;
+    schedulePaint();
+}
+
+void Label::setBackstyle(int style)
+{
+    if (style == m_backstyle)
+        return;
+    m_backstyle = style;
+    setAttribute(Qt::WA_OpaquePaintEvent, style != 0);
+    schedulePaint();
+}
+
+void Label::setLabelFont(const QFont& font)
+{
+    setFont(font);
+    if (m_autoSize)
+        fitToText();
+}
+
+void Label::setWordwrap(bool wrap)
+{
+    if (wrap == m_wordwrap)
+        return;
+    m_wordwrap = wrap;
+    schedulePaint();
+}
+
+void Label::fitToText()
+{
+    const QSize fit = fontMetrics().size(0, m_caption);
+    if (fit != size())
+        resize(fit);
+}
+
+void Label::applyPaced()
+{
+    update();
+}
+
+void Label::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    if (m_backstyle != 0)
+        p.fillRect(rect(), m_back.isValid() ? m_back : palette().color(QPalette::Window));
+    if (m_caption.isEmpty())
+        return;
+    p.setPen(m_fore.isValid() ? m_fore : palette().color(QPalette::WindowText));
+    const int wrap = m_wordwrap && !m_autoSize ? Qt::TextWordWrap : 0;
+    p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | wrap, m_caption);
+}
+
+// --- TextBox ---
+
+TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
+{
+    setFont(layoutFont(8.25));
+}
+
+void TextBox::keyPressEvent(QKeyEvent* event)
+{
+    int code;
+    if (event->key() == Qt::Key_Backspace)
+        code = 8;
+    else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        code = 13;
+    else if (!event->text().isEmpty())
+        code = event->text().at(0).unicode();
+    else {
+        QLineEdit::keyPressEvent(event); // navigation and other keys without a character
+        return;
+    }
+    if (!m_keyPress) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    const int typed = code;
+    m_keyPress(code);
+    if (code == 0) {
+        event->accept();
+        return;
+    }
+    if (code == typed || code == 8 || code == 13 || code < 0 || code > 0xFFFF) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    // The handler chose another character: the box takes that one instead.
+    QKeyEvent replaced(event->type(), Qt::Key_unknown, event->modifiers() & Qt::ShiftModifier,
+                       QString(QChar(char16_t(code))));
+    QLineEdit::keyPressEvent(&replaced);
+    event->setAccepted(replaced.isAccepted());
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit Click();
+}
+
+void TextBox::setBackColor(QColor c)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, c);
+    setPalette(pal);
+}
+
+void TextBox::setForeColor(QColor c)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Text, c);
+    setPalette(pal);
+}
+
+QColor TextBox::BackColor() const
+{
+    return palette().color(QPalette::Base);
+}
+
+QColor TextBox::ForeColor() const
+{
+    return palette().color(QPalette::Text);
+}
+
+// --- CheckBox ---
+
+CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent)
+{
+    setFont(layoutFont(8.25));
+    connect(this, &QCheckBox::clicked, this, &CheckBox::Click);
+}
+
+// --- Shape ---
+
+Shape::Shape(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Shape::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QRect r = rect();
+    const int b = std::min({m_borderWidth, r.width() / 2, r.height() / 2});
+    if (m_fill.isValid())
+        p.fillRect(r.adjusted(b, b, -b, -b), m_fill);
+    if (b <= 0)
+        return;
+    const QColor border = m_border.isValid() ? m_border : palette().color(QPalette::WindowText);
+    p.fillRect(QRect(r.left(), r.top(), r.width(), b), border);
+    p.fillRect(QRect(r.left(), r.bottom() - b + 1, r.width(), b), border);
+    p.fillRect(QRect(r.left(), r.top() + b, b, r.height() - 2 * b), border);
+    p.fillRect(QRect(r.right() - b + 1, r.top() + b, b, r.height() - 2 * b), border);
+}
+
+// --- Line ---
+
+Line::Line(QWidget* parent, int x1, int y1, int x2, int y2, int widthPixels)
+    : QWidget(parent), m_width(std::max(1, widthPixels)), m_color(Qt::black)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    const QPoint from(twips(x1), twips(y1));
+    const QPoint to(twips(x2), twips(y2));
+    const int grow = m_width / 2 + 1;
+    const QRect box = QRect(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
+                            QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y())))
+                          .adjusted(-grow, -grow, grow, grow);
+    setGeometry(box);
+    m_from = from - box.topLeft();
+    m_to = to - box.topLeft();
+}
+
+void Line::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setPen(QPen(m_color, m_width, Qt::SolidLine, Qt::SquareCap));
+    p.drawLine(m_from, m_to);
+}
+
+// --- Image ---
+
+Image::Image(QWidget* parent) : QWidget(parent) {}
+
+void Image::paintEvent(QPaintEvent*)
+{
+    if (m_pixmap.isNull())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(rect(), m_pixmap);
+}
+
+} // namespace ctl

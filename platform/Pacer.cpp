@@ -1,0 +1,67 @@
+#include "platform/Pacer.h"
+
+#include <algorithm>
+
+namespace ctl {
+
+Paced::~Paced()
+{
+    if (m_pending)
+        Pacer::self().remove(this);
+}
+
+void Paced::schedulePaint()
+{
+    if (m_pending)
+        return;
+    m_pending = true;
+    Pacer::self().add(this);
+}
+
+Pacer& Pacer::self()
+{
+    static Pacer pacer;
+    return pacer;
+}
+
+void Pacer::add(Paced* item)
+{
+    m_pending.push_back(item);
+    if (!m_timer) {
+        m_timer = new QTimer;
+        m_timer->setSingleShot(true);
+        m_timer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(m_timer, &QTimer::timeout, [this] { run(); });
+    }
+    if (!m_timer->isActive()) {
+        // The first change after a quiet spell shows at once, later ones wait for the next frame.
+        const qint64 since = m_sinceFlush.isValid() ? m_sinceFlush.elapsed() : FrameMs;
+        m_timer->start(int(std::max<qint64>(0, FrameMs - since)));
+    }
+}
+
+void Pacer::remove(Paced* item)
+{
+    m_pending.erase(std::remove(m_pending.begin(), m_pending.end(), item), m_pending.end());
+}
+
+void Pacer::run()
+{
+    m_sinceFlush.start();
+    std::vector<Paced*> items;
+    items.swap(m_pending);
+    for (Paced* item : items) {
+        item->m_pending = false;
+        item->applyPaced();
+    }
+}
+
+void Pacer::flush()
+{
+    Pacer& pacer = self();
+    if (pacer.m_timer)
+        pacer.m_timer->stop();
+    pacer.run();
+}
+
+} // namespace ctl

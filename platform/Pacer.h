@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <vector>
+
+namespace ctl {
+
+class Pacer;
+
+// A control whose changes reach the screen at most once a frame. A change calls schedulePaint();
+// the pacer later calls applyPaced() once, however many changes came in between.
+class Paced
+{
+public:
+    Paced() = default;
+    Paced(const Paced&) = delete;
+    Paced& operator=(const Paced&) = delete;
+    virtual ~Paced();
+
+protected:
+    void schedulePaint();
+    virtual void applyPaced() = 0;
+
+private:
+    friend class Pacer;
+    bool m_pending = false;
+};
+
+// Holds back repaints to screen rate: a long run changes controls thousands of times a second,
+// the screen shows about sixty of those states.
+class Pacer
+{
+public:
+    static constexpr int FrameMs = 16;
+    // Applies every pending change at once (before a screenshot, or where a test reads the view).
+    static void flush();
+
+private:
+    friend class Paced;
+    static Pacer& self();
+    void add(Paced* item);
+    void remove(Paced* item);
+    void run();
+
+    std::vector<Paced*> m_pending;
+    QTimer* m_timer = nullptr;
+    QElapsedTimer m_sinceFlush;
+};
+
+} // namespace ctl

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+namespace ctl {
+
+// A window of the program: one instance, created on first use, whose public members outlive an
+// unload. Its controls are built anew at each load and deleted at unload; the unload handler runs
+// on every unload, whether by code, by the close box or at shut-down.
+class Window : public QObject
+{
+    Q_OBJECT
+public:
+    ~Window() override;
+
+    bool Loaded() const { return m_form != nullptr; }
+    void Load();
+    void Show(bool modal = false); // loads first; modal shows run a local event loop until hidden
+    void Hide();
+    void Unload();
+    bool Visible() const;
+    bool Enabled() const;
+    void setEnabled(bool enabled);
+    // Brings the window to the front and gives it the keyboard focus again.
+    virtual void Reactivate();
+    QWidget* form() const { return m_form; }
+
+protected:
+    Window() = default;
+    // Builds the top-level widget with all its controls and returns it.
+    virtual QWidget* createForm() = 0;
+    // The controls are gone: forget every pointer to them.
+    virtual void controlsDestroyed() = 0;
+    virtual void Form_Load() {}
+    virtual void Form_Unload(int& Cancel) { (void)Cancel; }
+    // Asked before the close box (or the system's close) unloads the window; UnloadMode 0 is the close box.
+    virtual void Form_QueryUnload(int& Cancel, int UnloadMode) { (void)Cancel, (void)UnloadMode; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> m_form;
+    bool m_unloading = false;
+};
+
+// Registers an instance so that tests can start from fresh windows.
+void registerWindowSlot(Window** slot);
+// Deletes every window instance without running handlers; the next use creates them anew.
+void destroyAllWindows();
+
+template <class T> T& windowInstance()
+{
+    static T* instance = nullptr;
+    if (!instance) {
+        instance = new T;
+        registerWindowSlot(reinterpret_cast<Window**>(&instance));
+    }
+    return *instance;
+}
+
+// Places a top-level widget at the centre of another widget, or of its screen without one.
+void centerWindow(QWidget* window, QWidget* owner = nullptr);
+
+} // namespace ctl

@@ -1,0 +1,443 @@
+#include "evaluation/Allgemein.h"
+#include "evaluation/M_Chancen.h"
+#include "evaluation/M_Permanenz.h"
+#include "evaluation/M_Tableau.h"
+#include "mainwindow/M_Eingabe.h"
+#include "platform/Pacer.h"
+#include "tests/TestSupport.h"
+
+#include <QTableView>
+#include <QTest>
+#include <map>
+
+namespace {
+
+// The red numbers, written out here so that the expectations do not come from the program's code.
+const QSet<int> Red{1, 3, 5, 7, 9, 12, 14, 16, 18, 19, 21, 23, 25, 27, 30, 32, 34, 36};
+
+QColor colourOf(int n)
+{
+    return n == 0 ? QColor(0, 255, 0) : Red.contains(n) ? QColor(255, 0, 0) : QColor(0, 0, 0);
+}
+
+// The outcome cells that number n fills in a family: column -> code.
+std::map<int, QString> expectedCells(int family, int n)
+{
+    std::map<int, QString> cells;
+    auto num = [](int v) { return QString::number(v); };
+    switch (family) {
+    case 0:
+        if (n == 0)
+            cells[3] = "Z";
+        else
+            cells[Red.contains(n) ? 4 : 2] = Red.contains(n) ? "R" : "N";
+        break;
+    case 1:
+        if (n == 0)
+            cells[3] = "Z";
+        else
+            cells[n % 2 ? 4 : 2] = n % 2 ? "I" : "P";
+        break;
+    case 2:
+        if (n == 0)
+            cells[3] = "Z";
+        else
+            cells[n <= 18 ? 4 : 2] = n <= 18 ? "M" : "Ps";
+        break;
+    case 3:
+    case 4:
+        if (n == 0) {
+            for (int c = 2; c <= 4; ++c)
+                cells[c] = "Z";
+        } else {
+            const int k = family == 3 ? (n - 1) % 3 : (n - 1) / 12;
+            cells[k + 2] = num(k + 1);
+        }
+        break;
+    case 5:
+        if (n == 0) {
+            for (int c = 2; c <= 13; ++c)
+                cells[c] = "Z";
+        } else {
+            cells[(n - 1) / 6 + 2] = num((n - 1) / 6 + 1);
+            if (n >= 4 && n <= 33)
+                cells[(n - 4) / 6 + 9] = num((n - 4) / 6 + 7);
+        }
+        break;
+    case 6:
+        if (n != 0)
+            cells[(n - 1) / 3 + 2] = num((n - 1) / 3 + 1);
+        if (n <= 2)
+            cells[15] = "13";
+        if (n == 0 || n == 2 || n == 3)
+            cells[16] = "14";
+        break;
+    }
+    return cells;
+}
+
+struct Snapshot
+{
+    int coup, plein, chanceRows, permanenzRows, currentRow;
+    QStringList texts;
+    QList<QRgb> colours;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot snapshot(Frm_Main& fm)
+{
+    Snapshot s{fm.Coup, fm.Plein, fm.ChanceGrid().RowCount(), fm.PermanenzGrid().RowCount(),
+               fm.ChanceGrid().CurrentRow(), {}, {}};
+    for (auto* l : fm.form()->findChildren<ctl::XPLabel*>()) {
+        s.texts << l->Caption();
+        s.colours << l->forecolor().rgb() << l->backcolor().rgb() << l->forecolordis().rgb() << l->backcolordis().rgb();
+    }
+    s.texts << fm.Label[4]->Caption();
+    const ChanceTalliesData& t = ChanceTallies;
+    s.texts << QString::number(t.NoirCount + t.RougeCount * 3 + t.FallenPleins * 7);
+    for (int n = 0; n <= 36; ++n)
+        s.texts << QString::number(t.PleinCount[n]);
+    return s;
+}
+
+bool marked(Frm_Main& fm, int n)
+{
+    const ctl::XPLabel& l = *fm.XPLabel_Tableauzahl[n];
+    const bool isMarked = l.forecolor() == WhiteColor && l.backcolor() == colourOf(n);
+    if (!isMarked) {
+        // Unmarked numbers show their colour on the cloth.
+        if (l.forecolor() != colourOf(n) || l.backcolor() != FeltColor)
+            qWarning("number %d has neither look", n);
+    }
+    return isMarked && l.forecolordis() == WhiteColor && l.backcolordis() == colourOf(n);
+}
+
+bool highlighted(Frm_Main& fm, int n)
+{
+    const ctl::XPLabel& key = *fm.xpLabel_Tableau[n];
+    return key.forecolor() == WhiteColor && key.backcolor() == colourOf(n) && key.forecolordis() == WhiteColor &&
+           key.backcolordis() == colourOf(n);
+}
+
+bool plainKey(Frm_Main& fm, int n)
+{
+    const ctl::XPLabel& key = *fm.xpLabel_Tableau[n];
+    return key.forecolor() == colourOf(n) && key.backcolor() == FeltColor && key.forecolordis() == colourOf(n) &&
+           key.backcolordis() == FeltColor;
+}
+
+} // namespace
+
+class TestCoups : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { TestSupport::openMainWindow(); }
+    void permanenzRows();
+    void sorting_data();
+    void sorting();
+    void sortingOutsideTheFamilies();
+    void firstCoupZero();
+    void lineTallies_data();
+    void lineTallies();
+    void hitCountsAndFallenNumbers();
+    void marking_data();
+    void marking();
+    void highlightMoves();
+    void keypadClicks();
+    void fullPermanenzRefusesClick();
+};
+
+void TestCoups::permanenzRows()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    TestSupport::recordCoups({0, 1, 2, 34, 2});
+    ctl::Grid& perm = fm.PermanenzGrid();
+    const QStringList expected[] = {{"1", "0", "Z", "Z", "Z", "Z", "Z", "Z", "Z", "Z"},
+                                    {"2", "1", "R", "I", "M", "1", "1", "1", "", "1"},
+                                    {"3", "2", "N", "P", "M", "2", "1", "1", "", "1"},
+                                    {"4", "34", "R", "P", "Ps", "1", "3", "6", "", "12"},
+                                    {"5", "2", "N", "P", "M", "2", "1", "1", "", "1"}};
+    QCOMPARE(perm.RowCount(), 5);
+    QCOMPARE(perm.ColumnCount(), 10);
+    for (int r = 1; r <= 5; ++r) {
+        for (int c = 1; c <= 10; ++c)
+            QCOMPARE(perm.Row(r).CellText(c), expected[r - 1][c - 1]);
+        QCOMPARE(fm.ChanceGrid().Row(r).CellText(1), QString::number(r));
+    }
+    const QColor rowColour[] = {ZeroColor, RougeColor, QColor(), RougeColor, QColor()};
+    for (int r = 1; r <= 5; ++r) {
+        for (int c = 1; c <= 16; ++c) {
+            QCOMPARE(fm.ChanceGrid().CellColor(r, c), c == 1 ? QColor() : rowColour[r - 1]);
+            if (c <= 10)
+                QCOMPARE(perm.CellColor(r, c), rowColour[r - 1]);
+        }
+    }
+}
+
+void TestCoups::sorting_data()
+{
+    QTest::addColumn<int>("family");
+    QTest::addColumn<bool>("codes");
+    const char* names[] = {"Noir/Rouge", "Pair/Impair", "Passe/Manque", "Kolonnen", "Dutzende", "TVS", "TVP"};
+    for (int family = 0; family <= 6; ++family) {
+        QTest::addRow("%s numbers", names[family]) << family << false;
+        QTest::addRow("%s codes", names[family]) << family << true;
+    }
+}
+
+void TestCoups::sorting()
+{
+    QFETCH(int, family);
+    QFETCH(bool, codes);
+    Frm_Main& fm = Frm_Main::instance();
+    fm.xpCombo[0]->setListIndex(family);
+    fm.Check[0]->setValue(codes ? 1 : 0);
+    for (int n = 0; n <= 36; ++n) {
+        QVERIFY(RecordCoup(n));
+        const std::map<int, QString> expected = expectedCells(family, n);
+        QVERIFY(!expected.empty());
+        QVERIFY(!expected.count(1) && !expected.count(14));
+        for (int c = 2; c <= 16; ++c) {
+            const auto it = expected.find(c);
+            const QString want = it == expected.end() ? QString() : codes ? it->second : QString::number(n);
+            if (fm.ChanceGrid().Row(fm.Coup).CellText(c) != want)
+                QFAIL(qPrintable(QString("number %1, column %2: '%3' instead of '%4'")
+                                     .arg(n)
+                                     .arg(c)
+                                     .arg(fm.ChanceGrid().Row(fm.Coup).CellText(c), want)));
+        }
+    }
+}
+
+void TestCoups::sortingOutsideTheFamilies()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    fm.xpCombo[0]->AddItem("beyond the families");
+    for (int index : {-1, 7}) {
+        fm.xpCombo[0]->setListIndex(index);
+        QCOMPARE(fm.xpCombo[0]->ListIndex(), index);
+        QVERIFY(RecordCoup(2));
+        for (int c = 2; c <= 16; ++c)
+            QCOMPARE(fm.ChanceGrid().Row(fm.Coup).CellText(c), QString());
+    }
+}
+
+void TestCoups::firstCoupZero()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    TestSupport::recordCoups({0});
+    const ChanceTalliesData& t = ChanceTallies;
+    QCOMPARE(t.PleinCount[0], 1);
+    QCOMPARE(t.TVPCount[13], 1);
+    QCOMPARE(t.TVPCount[14], 1);
+    QCOMPARE(t.FallenPleins, 1);
+    int sum = t.NoirCount + t.RougeCount + t.PairCount + t.ImpairCount + t.PasseCount + t.ManqueCount;
+    for (int k = 1; k <= 3; ++k)
+        sum += t.KolonneCount[k] + t.DutzendCount[k];
+    for (int k = 1; k <= 11; ++k)
+        sum += t.TVSCount[k];
+    for (int k = 1; k <= 12; ++k)
+        sum += t.TVPCount[k];
+    QCOMPARE(sum, 0);
+
+    // Every counter label is rewritten, in its exact text.
+    QStringList texts{fm.XPLabel_N->Caption(), fm.XPLabel_R->Caption(), fm.XPLabel_P->Caption(),
+                      fm.XPLabel_I->Caption(), fm.XPLabel_Ps->Caption(), fm.XPLabel_M->Caption()};
+    QStringList expected{" Noir= 0", " Rouge= 0", " Pair= 0", " Impair= 0", " Passe= 0", " Manque= 0"};
+    for (int k = 1; k <= 3; ++k) {
+        texts << fm.XPLabel_K[k]->Caption() << fm.XPLabel_D[k]->Caption();
+        expected << QString(" %1.K= 0").arg(k) << QString(" %1.D= 0").arg(k);
+    }
+    for (int k = 1; k <= 11; ++k) {
+        texts << fm.XPLabel_TVS[k]->Caption();
+        expected << QString(" %1.TVS= 0").arg(k);
+    }
+    for (int k = 1; k <= 14; ++k) {
+        texts << fm.XPLabel_TVP[k]->Caption();
+        expected << QString(" %1.TVP= %2").arg(k).arg(k >= 13 ? 1 : 0);
+    }
+    QCOMPARE(texts, expected);
+    QCOMPARE(fm.XPLabel_Plein[0]->Caption(), "1");
+    QCOMPARE(fm.XPLabel_Plein[0]->forecolordis(), WhiteColor);
+    QCOMPARE(fm.Label[4]->Caption(), "gefallene Pleins: 1 / 37 ");
+}
+
+void TestCoups::lineTallies_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QList<int>>("tvs");
+    QTest::addColumn<QList<int>>("tvp");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("1") << 1 << QList<int>{1} << QList<int>{1, 13}
+                       << QStringList{" Rouge= 1", " Impair= 1", " Manque= 1", " 1.K= 1", " 1.D= 1"};
+    QTest::newRow("2") << 2 << QList<int>{1} << QList<int>{1, 13, 14}
+                       << QStringList{" Noir= 1", " Pair= 1", " Manque= 1", " 2.K= 1", " 1.D= 1"};
+    QTest::newRow("3") << 3 << QList<int>{1} << QList<int>{1, 14}
+                       << QStringList{" Rouge= 1", " Impair= 1", " Manque= 1", " 3.K= 1", " 1.D= 1"};
+    QTest::newRow("4") << 4 << QList<int>{1, 7} << QList<int>{2}
+                       << QStringList{" Noir= 1", " Pair= 1", " Manque= 1", " 1.K= 1", " 1.D= 1"};
+    QTest::newRow("33") << 33 << QList<int>{6, 11} << QList<int>{11}
+                        << QStringList{" Noir= 1", " Impair= 1", " Passe= 1", " 3.K= 1", " 3.D= 1"};
+    QTest::newRow("36") << 36 << QList<int>{6} << QList<int>{12}
+                        << QStringList{" Rouge= 1", " Pair= 1", " Passe= 1", " 3.K= 1", " 3.D= 1"};
+}
+
+void TestCoups::lineTallies()
+{
+    QFETCH(int, n);
+    QFETCH(QList<int>, tvs);
+    QFETCH(QList<int>, tvp);
+    QFETCH(QStringList, labels);
+    Frm_Main& fm = Frm_Main::instance();
+    TestSupport::recordCoups({n});
+    for (int k = 1; k <= 11; ++k) {
+        QCOMPARE(ChanceTallies.TVSCount[k], tvs.contains(k) ? 1 : 0);
+        QCOMPARE(fm.XPLabel_TVS[k]->Caption(), QString(" %1.TVS= %2").arg(k).arg(tvs.contains(k) ? 1 : 0));
+    }
+    for (int k = 1; k <= 14; ++k)
+        QCOMPARE(ChanceTallies.TVPCount[k], tvp.contains(k) ? 1 : 0);
+    QStringList all;
+    for (auto* l : {fm.XPLabel_N, fm.XPLabel_R, fm.XPLabel_P, fm.XPLabel_I, fm.XPLabel_Ps, fm.XPLabel_M, fm.XPLabel_K[1],
+                    fm.XPLabel_K[2], fm.XPLabel_K[3], fm.XPLabel_D[1], fm.XPLabel_D[2], fm.XPLabel_D[3]})
+        if (l->Caption().endsWith("= 1"))
+            all << l->Caption();
+    std::sort(all.begin(), all.end());
+    std::sort(labels.begin(), labels.end());
+    QCOMPARE(all, labels);
+}
+
+void TestCoups::hitCountsAndFallenNumbers()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    TestSupport::recordCoups({17});
+    QCOMPARE(fm.XPLabel_Plein[17]->Caption(), "1");
+    QCOMPARE(fm.XPLabel_Plein[17]->forecolordis(), WhiteColor);
+    QCOMPARE(fm.XPLabel_Plein[16]->forecolordis(), GrayTextColor());
+    QCOMPARE(fm.Label[4]->Caption(), "gefallene Pleins: 1 / 37 ");
+    TestSupport::recordCoups({17});
+    QCOMPARE(fm.XPLabel_Plein[17]->Caption(), "2");
+    QCOMPARE(fm.XPLabel_Plein[17]->forecolordis(), WhiteColor);
+    QCOMPARE(ChanceTallies.FallenPleins, 1);
+    QCOMPARE(fm.Label[4]->Caption(), "gefallene Pleins: 1 / 37 ");
+    for (int n = 0; n <= 36; ++n)
+        TestSupport::recordCoups({n});
+    QCOMPARE(ChanceTallies.FallenPleins, 37);
+    QCOMPARE(fm.Label[4]->Caption(), "gefallene Pleins: 37 / 37 ");
+    QCOMPARE(fm.XPLabel_Plein[17]->Caption(), "3");
+}
+
+void TestCoups::marking_data()
+{
+    QTest::addColumn<QString>("exact");
+    QTest::addColumn<QString>("atLeast");
+    QTest::addColumn<QList<int>>("coups");
+    QTest::addColumn<QList<int>>("expected"); // -1: every number
+    const QList<int> coups{5, 7, 7, 9, 9, 9, 11, 11, 11, 11};
+    QList<int> notHit;
+    for (int n = 0; n <= 36; ++n)
+        if (n != 5 && n != 7 && n != 9 && n != 11)
+            notHit << n;
+    QTest::newRow("none set") << "" << "" << coups << QList<int>{};
+    QTest::newRow("exact 0, no coups") << "0" << "" << QList<int>{} << QList<int>{-1};
+    QTest::newRow("exact 0") << "0" << "" << coups << notHit;
+    QTest::newRow("at least 0") << "" << "0" << coups << QList<int>{-1};
+    QTest::newRow("exact 1, at least 3") << "1" << "3" << coups << QList<int>{5, 9, 11};
+    QTest::newRow("exact fraction") << "1.5" << "" << coups << QList<int>{};
+    QTest::newRow("at least fraction") << "" << "2.5" << coups << QList<int>{9, 11};
+    QTest::newRow("above every count") << "5" << "5" << coups << QList<int>{};
+    QTest::newRow("no number acts as 0") << "abc" << "" << coups << notHit;
+    QTest::newRow("blanks only act as 0") << "" << "   " << coups << QList<int>{-1};
+    QTest::newRow("number with text") << "2x" << "" << coups << QList<int>{7};
+}
+
+void TestCoups::marking()
+{
+    QFETCH(QString, exact);
+    QFETCH(QString, atLeast);
+    QFETCH(QList<int>, coups);
+    QFETCH(QList<int>, expected);
+    Frm_Main& fm = Frm_Main::instance();
+    fm.Text[1]->setText(exact);
+    fm.Text[2]->setText(atLeast);
+    for (int n : coups)
+        QVERIFY(RecordCoup(n));
+    if (coups.isEmpty())
+        UpdateTableau();
+    for (int n = 0; n <= 36; ++n) {
+        QCOMPARE(marked(fm, n), expected == QList<int>{-1} || expected.contains(n));
+        // The keypad shows no marks: only its newest key differs from the plain look.
+        const bool newest = !coups.isEmpty() && n == coups.last();
+        QVERIFY(newest ? highlighted(fm, n) : plainKey(fm, n));
+    }
+}
+
+void TestCoups::highlightMoves()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    TestSupport::recordCoups({5});
+    QVERIFY(highlighted(fm, 5));
+    TestSupport::recordCoups({7});
+    QVERIFY(plainKey(fm, 5));
+    QVERIFY(highlighted(fm, 7));
+    TestSupport::recordCoups({7});
+    QVERIFY(highlighted(fm, 7));
+    // The drawn table never shows the highlight.
+    for (int n = 0; n <= 36; ++n)
+        QVERIFY(!marked(fm, n));
+}
+
+void TestCoups::keypadClicks()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    QVERIFY(QTest::qWaitForWindowExposed(fm.form()));
+    QTest::mouseClick(fm.xpLabel_Tableau[17], Qt::LeftButton);
+    QCOMPARE(fm.Coup, int16_t(1));
+    QCOMPARE(fm.Plein, 17);
+    QCOMPARE(fm.ChanceGrid().Row(1).CellText(1), "1");
+    QCOMPARE(fm.PermanenzGrid().Row(1).CellText(1), "1");
+    QCOMPARE(fm.PermanenzGrid().Row(1).CellText(2), "17");
+    QCOMPARE(fm.ChanceGrid().Row(1).CellText(2), "17"); // Noir
+    QCOMPARE(fm.ChanceGrid().CurrentRow(), 1);
+
+    QTest::mouseClick(fm.xpLabel_Tableau[0], Qt::LeftButton);
+    QCOMPARE(fm.Coup, int16_t(2));
+    QCOMPARE(fm.ChanceGrid().Row(2).CellText(3), "0");
+    QCOMPARE(fm.ChanceGrid().CellColor(2, 2), ZeroColor);
+    QCOMPARE(fm.PermanenzGrid().CellColor(2, 1), ZeroColor);
+    QCOMPARE(fm.XPLabel_TVP[13]->Caption(), " 13.TVP= 1");
+    QVERIFY(highlighted(fm, 0));
+    QVERIFY(plainKey(fm, 17));
+
+    QTest::mouseClick(fm.xpLabel_Tableau[0], Qt::LeftButton);
+    QCOMPARE(fm.Coup, int16_t(3));
+    QCOMPARE(fm.PermanenzGrid().Row(3).CellText(2), "0");
+    QCOMPARE(fm.XPLabel_Plein[0]->Caption(), "2");
+    QCOMPARE(fm.ChanceGrid().CurrentRow(), 3);
+
+    // The view shows the newest row as its current row once the frame is painted.
+    ctl::Pacer::flush();
+    QCOMPARE(fm.ChanceGrid().view()->currentIndex().row(), 2);
+    QCOMPARE(fm.ChanceGrid().model()->rowCount(), 3);
+}
+
+void TestCoups::fullPermanenzRefusesClick()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    for (int i = 0; i < MaxCoups; ++i)
+        QVERIFY(RecordCoup(i % 37));
+    fm.ChanceGrid().setCurrentRow(fm.Coup);
+    QCOMPARE(fm.Coup, int16_t(MaxCoups));
+    QCOMPARE(fm.XPLabel_Plein[0]->Caption(), QString::number(MaxCoups / 37 + 1));
+    const Snapshot before = snapshot(fm);
+    QVERIFY(QTest::qWaitForWindowExposed(fm.form()));
+    QTest::mouseClick(fm.xpLabel_Tableau[17], Qt::LeftButton);
+    QVERIFY(snapshot(fm) == before);
+    QVERIFY(fm.Label1->Caption().contains("Permanenz voll"));
+    // The notice asks for nothing: the next click is refused just as quietly.
+    QTest::mouseClick(fm.xpLabel_Tableau[3], Qt::LeftButton);
+    QVERIFY(snapshot(fm) == before);
+}
+
+QTEST_MAIN(TestCoups)
+#include "tst_coups.moc"
