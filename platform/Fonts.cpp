@@ -21,6 +21,9 @@ QFont layoutFont(double points, bool bold, bool underline, const QString& family
     font.setPointSizeF(points);
     font.setBold(bold);
     font.setUnderline(underline);
+    // The system's sans serif runs wider than the layouts' font: its semi-condensed face keeps the
+    // texts within the boxes they were laid out for.
+    font.setStretch(QFont::SemiCondensed);
     return font;
 }
 
