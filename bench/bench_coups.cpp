@@ -14,8 +14,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMouseEvent>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -70,10 +72,13 @@ void load(Frm_Main&)
 
 void compare(const char* what, void (*run)(Frm_Main&))
 {
-    double times[2];
-    for (int shown = 1; shown >= 0; --shown) {
+    // Each way twice, alternating, the faster run of each counts: the first run also pays for
+    // memory the process has not touched before.
+    double times[2] = {1e9, 1e9};
+    for (int round = 0; round < 4; ++round) {
+        const bool shown = round % 2;
         Frm_Main& fm = freshMain(shown);
-        times[shown] = seconds([&] { run(fm); });
+        times[shown] = std::min(times[shown], seconds([&] { run(fm); }));
         if (fm.Coup != Coups)
             std::printf("  (%s recorded %d coups, expected %d)\n", what, int(fm.Coup), Coups);
     }
@@ -130,10 +135,17 @@ int main(int argc, char* argv[])
     }
 
     std::printf("%d coups per run, platform %s\n", Coups, qPrintable(QGuiApplication::platformName()));
-    compare("keypad road", keypad);
-    compare("random batch", batch);
-    compare("load", load);
-    cancelLatency();
+    // Optional arguments pick the runs: keypad, batch, load, cancel.
+    const QStringList only = app.arguments().mid(1);
+    auto wanted = [&](const char* name) { return only.isEmpty() || only.contains(name); };
+    if (wanted("keypad"))
+        compare("keypad road", keypad);
+    if (wanted("batch"))
+        compare("random batch", batch);
+    if (wanted("load"))
+        compare("load", load);
+    if (wanted("cancel"))
+        cancelLatency();
     ctl::destroyAllWindows();
     return 0;
 }

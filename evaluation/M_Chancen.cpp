@@ -4,13 +4,40 @@
 #include "mainwindow/Frm_Main.h"
 #include "platform/Numbers.h"
 
+#include <array>
+
 using ctl::numText;
 
 namespace {
 
-QString counterText(int k, const char* suffix, int count)
+// " k" followed by the suffix, for k = 1 .. N - 1.
+template <int N> std::array<QString, N> prefixes(const char* suffix)
 {
-    return u' ' + numText(k) + QLatin1String(suffix) + numText(count);
+    std::array<QString, N> texts;
+    for (int k = 1; k < N; ++k)
+        texts[k] = u' ' + numText(k) + QLatin1String(suffix);
+    return texts;
+}
+
+// A counter label shows its prefix and the count. Most counts stay the same from one coup to the
+// next, so a text is built only when the label does not already show it.
+void writeCounter(ctl::XPLabel* label, int slot, const QString& prefix, int count)
+{
+    struct Shown
+    {
+        const ctl::XPLabel* label = nullptr;
+        int count = -1;
+        QString text;
+    };
+    static Shown shown[37];
+    Shown& s = shown[slot];
+    if (s.label != label || s.count != count) {
+        s.label = label;
+        s.count = count;
+        s.text = prefix + numText(count);
+    }
+    if (label->Caption() != s.text)
+        label->setCaption(s.text);
 }
 
 // Compares a cell with the text of k for k = 1..last and counts the match.
@@ -71,20 +98,24 @@ void WriteCounterLabels()
 {
     Frm_Main& fm = Frm_Main::instance();
     const ChanceTalliesData& t = ChanceTallies;
-    fm.XPLabel_N->setCaption(" Noir= " + numText(t.NoirCount));
-    fm.XPLabel_R->setCaption(" Rouge= " + numText(t.RougeCount));
-    fm.XPLabel_P->setCaption(" Pair= " + numText(t.PairCount));
-    fm.XPLabel_I->setCaption(" Impair= " + numText(t.ImpairCount));
-    fm.XPLabel_Ps->setCaption(" Passe= " + numText(t.PasseCount));
-    fm.XPLabel_M->setCaption(" Manque= " + numText(t.ManqueCount));
+    writeCounter(fm.XPLabel_N, 0, " Noir= ", t.NoirCount);
+    writeCounter(fm.XPLabel_R, 1, " Rouge= ", t.RougeCount);
+    writeCounter(fm.XPLabel_P, 2, " Pair= ", t.PairCount);
+    writeCounter(fm.XPLabel_I, 3, " Impair= ", t.ImpairCount);
+    writeCounter(fm.XPLabel_Ps, 4, " Passe= ", t.PasseCount);
+    writeCounter(fm.XPLabel_M, 5, " Manque= ", t.ManqueCount);
+    static const QString kolonne[4] = {{}, " 1.K= ", " 2.K= ", " 3.K= "};
+    static const QString dutzend[4] = {{}, " 1.D= ", " 2.D= ", " 3.D= "};
     for (int k = 1; k <= 3; ++k) {
-        fm.XPLabel_K[k]->setCaption(counterText(k, ".K= ", t.KolonneCount[k]));
-        fm.XPLabel_D[k]->setCaption(counterText(k, ".D= ", t.DutzendCount[k]));
+        writeCounter(fm.XPLabel_K[k], 5 + k, kolonne[k], t.KolonneCount[k]);
+        writeCounter(fm.XPLabel_D[k], 8 + k, dutzend[k], t.DutzendCount[k]);
     }
+    static const auto sixLine = prefixes<12>(".TVS= ");
     for (int k = 1; k <= 11; ++k)
-        fm.XPLabel_TVS[k]->setCaption(counterText(k, ".TVS= ", t.TVSCount[k]));
+        writeCounter(fm.XPLabel_TVS[k], 11 + k, sixLine[k], t.TVSCount[k]);
+    static const auto threeLine = prefixes<15>(".TVP= ");
     for (int k = 1; k <= 14; ++k)
-        fm.XPLabel_TVP[k]->setCaption(counterText(k, ".TVP= ", t.TVPCount[k]));
+        writeCounter(fm.XPLabel_TVP[k], 22 + k, threeLine[k], t.TVPCount[k]);
 }
 
 QString FallenPleinsText()

@@ -23,8 +23,8 @@ void Label::setCaption(const QString& caption)
     if (caption == m_caption)
         return;
     m_caption = caption;
-    if (m_autoSize)
-        fitToText();
+    // Fitting means laying out the text: done once a frame, not at every change.
+    m_fitPending = m_autoSize;
     schedulePaint();
     if (QAccessible::isActive()) {
         QAccessibleEvent event(this, QAccessible::NameChanged);
@@ -84,6 +84,7 @@ void Label::setWordwrap(bool wrap)
 
 void Label::fitToText()
 {
+    m_fitPending = false;
     const QSize fit = fontMetrics().size(0, m_caption);
     if (fit != size())
         resize(fit);
@@ -91,7 +92,16 @@ void Label::fitToText()
 
 void Label::applyPaced()
 {
+    if (m_fitPending)
+        fitToText();
     update();
+}
+
+void Label::showEvent(QShowEvent* event)
+{
+    if (m_fitPending)
+        fitToText();
+    QWidget::showEvent(event);
 }
 
 void Label::paintEvent(QPaintEvent*)

@@ -34,6 +34,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    void showEvent(QShowEvent* event) override;
     void fitToText();
     void applyPaced() override;
     QString m_caption;
@@ -41,6 +42,7 @@ private:
     QColor m_back;
     int m_backstyle = 0;
     bool m_autoSize = false;
+    bool m_fitPending = false;
     bool m_wordwrap = true;
 };
 

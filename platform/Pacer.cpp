@@ -1,5 +1,7 @@
 #include "platform/Pacer.h"
 
+#include <QApplication>
+#include <QWidget>
 #include <algorithm>
 
 namespace ctl {
@@ -35,8 +37,8 @@ void Pacer::add(Paced* item)
     }
     if (!m_timer->isActive()) {
         // The first change after a quiet spell shows at once, later ones wait for the next frame.
-        const qint64 since = m_sinceFlush.isValid() ? m_sinceFlush.elapsed() : FrameMs;
-        m_timer->start(int(std::max<qint64>(0, FrameMs - since)));
+        const qint64 since = m_sinceFlush.isValid() ? m_sinceFlush.elapsed() : m_intervalMs;
+        m_timer->start(int(std::max<qint64>(0, m_intervalMs - since)));
     }
 }
 
@@ -54,6 +56,12 @@ void Pacer::run()
         item->m_pending = false;
         item->applyPaced();
     }
+    // Paint the frame now rather than at some later turn of the event loop, and learn its cost.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
+    }
+    m_intervalMs = std::clamp<qint64>(3 * m_sinceFlush.elapsed(), FrameMs, MaxFrameMs);
 }
 
 void Pacer::flush()

@@ -28,11 +28,14 @@ private:
 };
 
 // Holds back repaints to screen rate: a long run changes controls thousands of times a second,
-// the screen shows about sixty of those states.
+// the screen shows about sixty of those states. A frame is painted as soon as its changes are
+// applied, and the next frame waits at least three times as long as this one took to paint, so
+// painting never takes more than a quarter of a long run's time.
 class Pacer
 {
 public:
     static constexpr int FrameMs = 16;
+    static constexpr int MaxFrameMs = 250;
     // Applies every pending change at once (before a screenshot, or where a test reads the view).
     static void flush();
 
@@ -46,6 +49,7 @@ private:
     std::vector<Paced*> m_pending;
     QTimer* m_timer = nullptr;
     QElapsedTimer m_sinceFlush;
+    qint64 m_intervalMs = FrameMs;
 };
 
 } // namespace ctl

@@ -105,7 +105,6 @@ void Window::Reactivate()
 {
     if (!m_form || !m_form->isVisible())
         return;
-    m_form->raise();
     m_form->activateWindow();
     m_form->setFocus(Qt::OtherFocusReason);
 }

@@ -394,7 +394,9 @@ void TestControls::labelAutoSize()
     QCOMPARE(label.size(), QSize(5, 5));
     label.setAutoSize(true);
     QCOMPARE(label.size(), label.fontMetrics().size(0, QStringLiteral("Coups: 12")));
+    // A new caption is fitted with the next frame, not at every change.
     label.setCaption(QStringLiteral("Coups: 12345"));
+    ctl::Pacer::flush();
     QCOMPARE(label.size(), label.fontMetrics().size(0, QStringLiteral("Coups: 12345")));
 }
 
