@@ -72,9 +72,10 @@ void SavePermanenz()
         return;
 
     const QString failed = QString::fromUtf8("Die Permanenz konnte nicht in der Datei „%1“ gespeichert werden.");
-    // Written to a new file that replaces the old one only once it is complete.
+    // Written to a new file that replaces the old one only once it is complete. Unbuffered, so that
+    // a write cut short (a full disk) shows in its count: a buffered one may be reported complete.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         reportFileError(title, failed, path, file.errorString());
         return;
     }
@@ -87,7 +88,18 @@ void SavePermanenz()
         data += QByteArray::number(number);
         data += " \r\n";
     }
-    if (file.write(data) != data.size() || !file.commit())
+    const qint64 written = file.write(data);
+    if (written != data.size()) {
+        const QString reason = written < 0 ? file.errorString()
+                                           : QString::fromUtf8("Nur %1 von %2 Bytes konnten geschrieben werden "
+                                                               "(ist der Datenträger voll?).")
+                                                 .arg(written)
+                                                 .arg(data.size());
+        file.cancelWriting();
+        reportFileError(title, failed, path, reason);
+        return;
+    }
+    if (!file.commit())
         reportFileError(title, failed, path, file.errorString());
 }
 

@@ -11,6 +11,8 @@ QElapsedTimer& lastDelivery()
     static QElapsedTimer timer;
     return timer;
 }
+
+qint64 intervalNs = 1000000;
 } // namespace
 
 void DoEventsNow()
@@ -22,9 +24,14 @@ void DoEventsNow()
 void DoEvents()
 {
     QElapsedTimer& timer = lastDelivery();
-    if (timer.isValid() && timer.nsecsElapsed() < 1000000)
+    if (timer.isValid() && timer.nsecsElapsed() < intervalNs)
         return;
     DoEventsNow();
+}
+
+void setDeliveryInterval(int microseconds)
+{
+    intervalNs = qint64(microseconds) * 1000;
 }
 
 } // namespace ctl

@@ -10,4 +10,7 @@ void DoEvents();
 // Delivers pending events now, whatever the time since the last delivery.
 void DoEventsNow();
 
+// The least time between two deliveries by DoEvents (1000 us); tests set 0 to see every step.
+void setDeliveryInterval(int microseconds);
+
 } // namespace ctl

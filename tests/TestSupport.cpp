@@ -3,7 +3,9 @@
 #include "evaluation/M_Chancen.h"
 #include "mainwindow/M_Eingabe.h"
 #include "platform/Accessibility.h"
+#include "mainwindow/Frm_Progressbar.h"
 #include "platform/Dialogs.h"
+#include "platform/Events.h"
 #include "platform/Pacer.h"
 #include "platform/Program.h"
 #include "platform/Random.h"
@@ -11,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTest>
+#include <QTimer>
 
 namespace TestSupport {
 
@@ -30,6 +33,7 @@ void freshState()
     ctl::Random::setTestSource({});
     endCalls = 0;
     ctl::Program::setEndHandler([] { ++endCalls; });
+    ctl::setDeliveryInterval(0);
 }
 
 int endCount()
@@ -63,6 +67,32 @@ QString saveScreenshot(QWidget* widget, const QString& name)
 QString dataFile(const QString& name)
 {
     return QDir(TESSIVO_TEST_DATA).filePath(name);
+}
+
+ProgressRecorder::ProgressRecorder()
+{
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &ProgressRecorder::look);
+    timer->start(0);
+}
+
+void ProgressRecorder::look()
+{
+    Frm_Progressbar& pb = Frm_Progressbar::instance();
+    if (!pb.Loaded())
+        return;
+    const QString status = pb.Lbl_Status->Caption();
+    if (status.isEmpty() || (!steps.isEmpty() && steps.last().status == status))
+        return;
+    steps.append({status, pb.xpProgress->Value(), pb.xpProgress->Max(), pb.xpButton->isEnabled()});
+}
+
+QStringList ProgressRecorder::statuses() const
+{
+    QStringList list;
+    for (const Step& step : steps)
+        list << step.status;
+    return list;
 }
 
 } // namespace TestSupport

@@ -22,4 +22,23 @@ QString saveScreenshot(QWidget* widget, const QString& name);
 // A file of tests/data.
 QString dataFile(const QString& name);
 
+// Watches the progress window while a run delivers events (after every step, since freshState()
+// lets DoEvents deliver each time) and keeps each new status line with the bar's value and maximum.
+class ProgressRecorder : public QObject
+{
+public:
+    ProgressRecorder();
+    struct Step
+    {
+        QString status;
+        float value, max;
+        bool cancelEnabled;
+    };
+    QList<Step> steps;
+    QStringList statuses() const;
+
+private:
+    void look();
+};
+
 } // namespace TestSupport

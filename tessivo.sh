@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Sets up a Debian machine for the program, builds it, and starts it or runs its tests.
+#   ./tessivo.sh start   installs what is missing, builds, starts the program
+#   ./tessivo.sh test    installs what is missing, runs every test headless: once normally, once
+#                        built with AddressSanitizer and UndefinedBehaviorSanitizer
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(cmake make g++ qt6-base-dev libgl-dev fonts-dejavu-core)
+
+install_missing() {
+    local missing=()
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
+}
+
+build() {
+    cmake --preset "$1" >/dev/null
+    cmake --build --preset "$1" -j "$(nproc)"
+}
+
+case "${1:-}" in
+start)
+    install_missing
+    build dev
+    exec ./build/dev/korvelles-tessivo
+    ;;
+test)
+    install_missing
+    export QT_QPA_PLATFORM=offscreen
+    build dev
+    ctest --preset dev -j "$(nproc)"
+    build asan
+    ctest --preset asan -j "$(nproc)"
+    ;;
+*)
+    echo "usage: $0 start|test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,280 @@
+#include "evaluation/Allgemein.h"
+#include "evaluation/M_Chancen.h"
+#include "mainwindow/Frm_Progressbar.h"
+#include "mainwindow/M_Eingabe.h"
+#include "platform/Events.h"
+#include "platform/Random.h"
+#include "tests/TestSupport.h"
+
+#include <QTest>
+#include <QTimer>
+#include <numeric>
+
+namespace {
+
+void pressEnter(Frm_Main& fm, const QString& count)
+{
+    fm.Text[0]->setText(count);
+    QTest::keyClick(fm.Text[0], Qt::Key_Return);
+}
+
+// The Permanenz agrees with itself: rows, hit counts and the coup count.
+void checkConsistent(Frm_Main& fm)
+{
+    QCOMPARE(fm.ChanceGrid().RowCount(), int(fm.Coup));
+    QCOMPARE(fm.PermanenzGrid().RowCount(), int(fm.Coup));
+    QCOMPARE(std::accumulate(std::begin(ChanceTallies.PleinCount), std::end(ChanceTallies.PleinCount), 0),
+             int(fm.Coup));
+    int fromRows[37] = {};
+    for (int r = 1; r <= fm.Coup; ++r)
+        ++fromRows[fm.PermanenzGrid().Row(r).CellText(2).toInt()];
+    for (int n = 0; n <= 36; ++n) {
+        QCOMPARE(ChanceTallies.PleinCount[n], fromRows[n]);
+        QCOMPARE(fm.XPLabel_Plein[n]->Caption(), QString::number(fromRows[n]));
+    }
+}
+
+void fill(Frm_Main& fm, int coups)
+{
+    for (int i = 0; i < coups; ++i)
+        RecordCoup(i % 37);
+    QCOMPARE(int(fm.Coup), coups);
+}
+
+} // namespace
+
+class TestBatch : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { TestSupport::openMainWindow(); }
+    void statusLine_data();
+    void statusLine();
+    void batchOfEight_data();
+    void batchOfEight();
+    void emptyCount();
+    void keyFilter();
+    void thresholdBoxesAreNotFiltered();
+    void leadingZeros();
+    void cancelDuringBatch();
+    void unloadResetsCancelAtShutDown();
+    void batchAtTheLimit();
+    void hugeCount();
+    void drawsAreUniform();
+};
+
+void TestBatch::statusLine_data()
+{
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("done");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("1 of 8") << 1 << 8 << 1 << " Status: Berechne 1 / 8 (12 %)";
+    QTest::newRow("3 of 8") << 3 << 8 << 3 << " Status: Berechne 3 / 8 (38 %)";
+    QTest::newRow("5 of 8") << 5 << 8 << 5 << " Status: Berechne 5 / 8 (62 %)";
+    QTest::newRow("8 of 8") << 8 << 8 << 8 << " Status: Berechne 8 / 8 (100 %)";
+    QTest::newRow("after 1000") << 1001 << 8 << 1 << " Status: Berechne 1001 / 8 (12 %)";
+    QTest::newRow("1 of 1") << 1 << 1 << 1 << " Status: Berechne 1 / 1 (100 %)";
+}
+
+void TestBatch::statusLine()
+{
+    QFETCH(int, shown);
+    QFETCH(int, total);
+    QFETCH(int, done);
+    QFETCH(QString, expected);
+    QCOMPARE(StatusLine(shown, total, done), expected);
+}
+
+void TestBatch::batchOfEight_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::newRow("empty Permanenz") << 0;
+    QTest::newRow("1000 coups before") << 1000;
+}
+
+void TestBatch::batchOfEight()
+{
+    QFETCH(int, before);
+    Frm_Main& fm = Frm_Main::instance();
+    fill(fm, before);
+    const float draws[8] = {0.0f, 0.5f, 0.99999994f, 0.1f, 0.2f, 0.3f, 0.4f, 0.6f};
+    int next = 0;
+    ctl::Random::setTestSource([&] { return draws[next++ % 8]; });
+    TestSupport::ProgressRecorder recorder;
+    pressEnter(fm, "8");
+
+    QStringList expected;
+    const char* percent[8] = {"12", "25", "38", "50", "62", "75", "88", "100"};
+    for (int i = 1; i <= 8; ++i)
+        expected << QString(" Status: Berechne %1 / 8 (%2 %)").arg(before + i).arg(percent[i - 1]);
+    QCOMPARE(recorder.statuses(), expected);
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(recorder.steps[i].value, float(i + 1));
+        QCOMPARE(recorder.steps[i].max, 8.0f);
+        QVERIFY(recorder.steps[i].cancelEnabled);
+    }
+    // floor(r * 37): 0, 18, 36, 3, 7, 11, 14, 22.
+    const QStringList numbers{"0", "18", "36", "3", "7", "11", "14", "22"};
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(fm.PermanenzGrid().Row(before + 1 + i).CellText(2), numbers[i]);
+    QCOMPARE(int(fm.Coup), before + 8);
+    QCOMPARE(fm.ChanceGrid().CurrentRow(), before + 8);
+    QVERIFY(!Frm_Progressbar::instance().Loaded());
+    QVERIFY(fm.Enabled());
+    QCOMPARE(fm.Text[0]->text(), "8");
+    checkConsistent(fm);
+}
+
+void TestBatch::emptyCount()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    TestSupport::recordCoups({5});
+    fm.ChanceGrid().setCurrentRow(0);
+    TestSupport::ProgressRecorder recorder;
+    pressEnter(fm, "");
+    QCOMPARE(fm.Coup, int16_t(1));
+    QVERIFY(recorder.steps.isEmpty());
+    QVERIFY(!Frm_Progressbar::instance().Loaded());
+    QVERIFY(fm.Enabled());
+    QCOMPARE(fm.ChanceGrid().CurrentRow(), 1); // set after every Enter
+    QCOMPARE(fm.XPLabel_N->Caption(), " Noir= 0");
+}
+
+void TestBatch::keyFilter()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    QTest::keyClicks(fm.Text[0], "a-,. 1x2+3e");
+    QCOMPARE(fm.Text[0]->text(), "123");
+    QTest::keyClick(fm.Text[0], Qt::Key_Backspace);
+    QCOMPARE(fm.Text[0]->text(), "12");
+    QCOMPARE(fm.Coup, int16_t(0));
+}
+
+void TestBatch::thresholdBoxesAreNotFiltered()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    QTest::keyClicks(fm.Text[1], "1.5a");
+    QCOMPARE(fm.Text[1]->text(), "1.5a");
+    QTest::keyClick(fm.Text[1], Qt::Key_Return);
+    QCOMPARE(fm.Coup, int16_t(0));
+}
+
+void TestBatch::leadingZeros()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    QTest::keyClicks(fm.Text[0], "007");
+    QTest::keyClick(fm.Text[0], Qt::Key_Return);
+    QCOMPARE(fm.Coup, int16_t(7));
+    QTest::keyClick(fm.Text[0], Qt::Key_Enter);
+    QCOMPARE(fm.Coup, int16_t(14));
+    checkConsistent(fm);
+}
+
+void TestBatch::cancelDuringBatch()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    int coupAtClick = -1;
+    int draws = 0;
+    ctl::Random::setTestSource([&] {
+        if (++draws == 300) {
+            // Clicked through the window system while the run delivers events.
+            QTimer::singleShot(0, [&] {
+                ctl::XPButton* button = Frm_Progressbar::instance().xpButton;
+                coupAtClick = fm.Coup;
+                QTest::mouseClick(button, Qt::LeftButton);
+            });
+        }
+        return 0.25f;
+    });
+    pressEnter(fm, "1000");
+    QVERIFY(coupAtClick >= 300);
+    QCOMPARE(int(fm.Coup), coupAtClick);
+    QVERIFY(fm.Coup < 1000);
+    QVERIFY(fm.Enabled());
+    QVERIFY(!Frm_Progressbar::instance().Loaded());
+    QCOMPARE(Frm_Progressbar::instance().Abbruch, uint8_t(0));
+    QCOMPARE(fm.ChanceGrid().CurrentRow(), int(fm.Coup));
+    checkConsistent(fm);
+
+    // The next run starts afresh: no cancel pending, the button enabled.
+    const int before = fm.Coup;
+    TestSupport::ProgressRecorder recorder;
+    ctl::Random::setTestSource([&] {
+        Frm_Progressbar& pb = Frm_Progressbar::instance();
+        if (pb.Abbruch != 0 || !pb.xpButton->isEnabled())
+            qFatal("a cancel carried over into the next run");
+        return 0.5f;
+    });
+    pressEnter(fm, "10");
+    QCOMPARE(int(fm.Coup), before + 10);
+}
+
+void TestBatch::unloadResetsCancelAtShutDown()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    Frm_Progressbar& pb = Frm_Progressbar::instance();
+    pb.Load();
+    pb.xpButton->click();
+    QCOMPARE(pb.Abbruch, uint8_t(1));
+    pb.xpProgress->setMax(5);
+    fm.M_Beenden_Click();
+    QCOMPARE(pb.Abbruch, uint8_t(0));
+    QVERIFY(!pb.Loaded());
+}
+
+void TestBatch::batchAtTheLimit()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    fill(fm, MaxCoups - 7);
+    TestSupport::ProgressRecorder recorder;
+    pressEnter(fm, "10");
+    QCOMPARE(int(fm.Coup), MaxCoups);
+    QCOMPARE(recorder.statuses().size(), 7);
+    QCOMPARE(recorder.statuses().last(), QString(" Status: Berechne %1 / 10 (70 %)").arg(MaxCoups));
+    QVERIFY(fm.Enabled());
+    QVERIFY(!Frm_Progressbar::instance().Loaded());
+    QCOMPARE(fm.ChanceGrid().CurrentRow(), MaxCoups);
+    QVERIFY(fm.Label1->Caption().contains("Permanenz voll"));
+    pressEnter(fm, "10");
+    QCOMPARE(int(fm.Coup), MaxCoups);
+    checkConsistent(fm);
+}
+
+void TestBatch::hugeCount()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    fill(fm, MaxCoups - 100);
+    QTest::keyClicks(fm.Text[0], "99999999999999999999");
+    QTest::keyClick(fm.Text[0], Qt::Key_Return);
+    QCOMPARE(int(fm.Coup), MaxCoups);
+    QVERIFY(fm.Enabled());
+    checkConsistent(fm);
+}
+
+void TestBatch::drawsAreUniform()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    ctl::setDeliveryInterval(1000);
+    pressEnter(fm, QString::number(MaxCoups));
+    QCOMPARE(int(fm.Coup), MaxCoups);
+    checkConsistent(fm);
+    double chiSquare = 0;
+    const double expected = MaxCoups / 37.0;
+    for (int n = 0; n <= 36; ++n) {
+        QVERIFY2(ChanceTallies.PleinCount[n] > 0, qPrintable(QString("%1 never drawn").arg(n)));
+        const double d = ChanceTallies.PleinCount[n] - expected;
+        chiSquare += d * d / expected;
+    }
+    // 36 degrees of freedom: the 0.1 % critical value is about 67.99.
+    QVERIFY2(chiSquare < 67.99, qPrintable(QString("chi-square %1").arg(chiSquare)));
+    int longest = 1, run = 1;
+    for (int r = 2; r <= fm.Coup; ++r) {
+        run = fm.PermanenzGrid().Row(r).CellText(2) == fm.PermanenzGrid().Row(r - 1).CellText(2) ? run + 1 : 1;
+        longest = std::max(longest, run);
+    }
+    QVERIFY2(longest < 6, qPrintable(QString("%1 equal draws in a row").arg(longest)));
+}
+
+QTEST_MAIN(TestBatch)
+#include "tst_batch.moc"

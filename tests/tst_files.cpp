@@ -1,0 +1,464 @@
+#include "evaluation/Allgemein.h"
+#include "evaluation/M_Chancen.h"
+#include "mainwindow/Frm_Progressbar.h"
+#include "mainwindow/M_Eingabe.h"
+#include "platform/Dialogs.h"
+#include "tests/TestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+void save(const QString& path)
+{
+    ctl::CommonDialog::setNextFileName(path);
+    Frm_Main::instance().M_Speichern_Click();
+}
+
+void load(const QString& path)
+{
+    ctl::CommonDialog::setNextFileName(path);
+    Frm_Main::instance().M_Laden_Click();
+}
+
+QList<int> coups()
+{
+    QList<int> list;
+    Frm_Main& fm = Frm_Main::instance();
+    for (int r = 1; r <= fm.Coup; ++r)
+        list << fm.PermanenzGrid().Row(r).CellText(2).toInt();
+    return list;
+}
+
+// Everything the user sees of the counts.
+QStringList shownCounts()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    QStringList texts;
+    for (auto* l : fm.form()->findChildren<ctl::XPLabel*>())
+        texts << l->objectName() + "=" + l->Caption();
+    texts << fm.Label[4]->Caption();
+    return texts;
+}
+
+// The tallies a sequence of numbers gives by the rules of the chance families.
+struct Expected
+{
+    int noir = 0, rouge = 0, pair = 0, impair = 0, passe = 0, manque = 0;
+    int kolonne[4] = {}, dutzend[4] = {}, tvs[12] = {}, tvp[15] = {}, plein[37] = {};
+    int fallen = 0;
+
+    explicit Expected(const QList<int>& numbers)
+    {
+        const QSet<int> red{1, 3, 5, 7, 9, 12, 14, 16, 18, 19, 21, 23, 25, 27, 30, 32, 34, 36};
+        for (int n : numbers) {
+            if (++plein[n] == 1)
+                ++fallen;
+            if (n == 0 || n == 1 || n == 2)
+                ++tvp[13];
+            if (n == 0 || n == 2 || n == 3)
+                ++tvp[14];
+            if (n == 0)
+                continue;
+            (red.contains(n) ? rouge : noir)++;
+            (n % 2 == 0 ? pair : impair)++;
+            (n >= 19 ? passe : manque)++;
+            ++kolonne[(n - 1) % 3 + 1];
+            ++dutzend[(n - 1) / 12 + 1];
+            ++tvs[(n - 1) / 6 + 1];
+            if (n >= 4 && n <= 33)
+                ++tvs[(n - 4) / 6 + 7];
+            ++tvp[(n - 1) / 3 + 1];
+        }
+    }
+};
+
+} // namespace
+
+class TestFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void saveBytes();
+    void saveEmpty();
+    void saveResetLoad();
+    void lines_data();
+    void lines();
+    void sevenLineExample();
+    void lineEnds_data();
+    void lineEnds();
+    void longLinesAndBinary();
+    void loadAppends();
+    void loadPastTheLimit();
+    void cancelledDialogs();
+    void cancelDuringLoad();
+    void unreadableFile_data();
+    void unreadableFile();
+    void unwritableTarget();
+    void failedSaveKeepsOldFile();
+    void realPermanences_data();
+    void realPermanences();
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+};
+
+void TestFiles::init()
+{
+    TestSupport::openMainWindow();
+}
+
+void TestFiles::saveBytes()
+{
+    TestSupport::recordCoups({5, 0, 36});
+    save(path("drei"));
+    QCOMPARE(readAll(path("drei")), QByteArray(" 5 \r\n 0 \r\n 36 \r\n"));
+    const auto& shown = ctl::CommonDialog::shown();
+    QCOMPARE(shown.size(), 1u);
+    QVERIFY(shown[0].save);
+    QCOMPARE(shown[0].title, "Permanenz speichern");
+    QCOMPARE(shown[0].filter, "Textdateien (*.txt)|*.txt");
+    QCOMPARE(shown[0].flags, 2);
+    QVERIFY(QFile::exists(path("drei")) && !QFile::exists(path("drei.txt")));
+    QCOMPARE(int(Frm_Main::instance().Coup), 3);
+}
+
+void TestFiles::saveEmpty()
+{
+    save(path("leer.txt"));
+    QVERIFY(QFile::exists(path("leer.txt")));
+    QCOMPARE(readAll(path("leer.txt")), QByteArray());
+    load(path("leer.txt"));
+    QCOMPARE(Frm_Main::instance().Coup, int16_t(0));
+    QVERIFY(ctl::MsgBox::shown().empty());
+}
+
+void TestFiles::saveResetLoad()
+{
+    TestSupport::recordCoups({5, 0, 36, 17, 17});
+    const QStringList before = shownCounts();
+    save(path("p.txt"));
+    Frm_Main::instance().M_Reset_Click();
+    QCOMPARE(Frm_Main::instance().Coup, int16_t(0));
+    load(path("p.txt"));
+    QCOMPARE(coups(), (QList<int>{5, 0, 36, 17, 17}));
+    QCOMPARE(shownCounts(), before);
+    QCOMPARE(ChanceTallies.PleinCount[17], 2);
+    QCOMPARE(ctl::CommonDialog::shown().back().title, "Permanenz laden");
+    QVERIFY(!ctl::CommonDialog::shown().back().save);
+}
+
+void TestFiles::lines_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("value");
+    QTest::newRow("as saved") << QByteArray(" 17 ") << 17;
+    QTest::newRow("bare") << QByteArray("7") << 7;
+    QTest::newRow("blanks before") << QByteArray("   7") << 7;
+    QTest::newRow("blanks after") << QByteArray("7   ") << 7;
+    QTest::newRow("leading zeros") << QByteArray("007") << 7;
+    QTest::newRow("zero") << QByteArray("0") << 0;
+    QTest::newRow("36") << QByteArray("36") << 36;
+    QTest::newRow("empty") << QByteArray("") << -1;
+    QTest::newRow("blanks only") << QByteArray("   ") << -1;
+    QTest::newRow("point") << QByteArray("7.5") << -1;
+    QTest::newRow("comma") << QByteArray("7,5") << -1;
+    QTest::newRow("letters") << QByteArray("abc") << -1;
+    QTest::newRow("number and letters") << QByteArray("7abc") << -1;
+    QTest::newRow("two numbers") << QByteArray("7 8") << -1;
+    QTest::newRow("37") << QByteArray("37") << -1;
+    QTest::newRow("40") << QByteArray("40") << -1;
+    QTest::newRow("minus") << QByteArray("-1") << -1;
+    QTest::newRow("plus") << QByteArray("+7") << -1;
+    QTest::newRow("tab") << QByteArray("\t7") << -1;
+    QTest::newRow("many digits") << QByteArray("00000000000000000000000000000000012") << 12;
+    QTest::newRow("large number") << QByteArray("100000000000000000000007") << -1;
+}
+
+void TestFiles::lines()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, value);
+    write(path("line.txt"), line + "\r\n");
+    PermanenzReader reader(path("line.txt"));
+    QVERIFY(reader.open());
+    int read = -2;
+    QVERIFY(reader.next(read));
+    QCOMPARE(read, value);
+    QVERIFY(!reader.next(read));
+    QVERIFY(!reader.failed());
+}
+
+void TestFiles::sevenLineExample()
+{
+    write(path("sieben.txt"), "3\r\n\r\nx\r\n 07\r\n36.0\r\n40\r\n12 \r\n");
+    TestSupport::ProgressRecorder recorder;
+    load(path("sieben.txt"));
+    QCOMPARE(coups(), (QList<int>{3, 7, 12}));
+    QCOMPARE(recorder.statuses(),
+             (QStringList{" Status: Berechne 1 / 3 (33 %)", " Status: Berechne 2 / 3 (67 %)",
+                          " Status: Berechne 3 / 3 (100 %)"}));
+    QCOMPARE(recorder.steps.last().max, 3.0f);
+    QVERIFY(ctl::MsgBox::shown().empty());
+}
+
+void TestFiles::lineEnds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("CR LF") << QByteArray(" 1 \r\n 2 \r\n 3 \r\n") << QList<int>{1, 2, 3};
+    QTest::newRow("last line without end") << QByteArray("1\r\n2\r\n3") << QList<int>{1, 2, 3};
+    QTest::newRow("LF only") << QByteArray("1\n2\n\n3\n") << QList<int>{1, 2, 3};
+    QTest::newRow("CR only") << QByteArray("1\r2\r\r3") << QList<int>{1, 2, 3};
+    QTest::newRow("mixed") << QByteArray("1\r\n2\n3\r4") << QList<int>{1, 2, 3, 4};
+    QTest::newRow("LF CR is two ends") << QByteArray("1\n\r2") << QList<int>{1, 2};
+}
+
+void TestFiles::lineEnds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<int>, expected);
+    write(path("ends.txt"), bytes);
+    load(path("ends.txt"));
+    QCOMPARE(coups(), expected);
+}
+
+void TestFiles::longLinesAndBinary()
+{
+    // A line of a million blanks around a number is valid; binary bytes and a huge line are not.
+    QByteArray bytes = QByteArray(1000000, ' ') + "9" + QByteArray(1000000, ' ') + "\n";
+    bytes += QByteArray(3000000, 'x') + "\n";
+    for (int i = 0; i < 256; ++i)
+        bytes += char(i);
+    bytes += "\n5\n";
+    write(path("gross.txt"), bytes);
+    load(path("gross.txt"));
+    QCOMPARE(coups(), (QList<int>{9, 5}));
+}
+
+void TestFiles::loadAppends()
+{
+    for (int i = 0; i < 10; ++i)
+        TestSupport::recordCoups({i});
+    write(path("fuenf.txt"), "31\n32\n33\n34\n35\n");
+    TestSupport::ProgressRecorder recorder;
+    load(path("fuenf.txt"));
+    Frm_Main& fm = Frm_Main::instance();
+    QCOMPARE(fm.Coup, int16_t(15));
+    QCOMPARE(coups().mid(10), (QList<int>{31, 32, 33, 34, 35}));
+    QCOMPARE(fm.ChanceGrid().Row(11).CellText(1), "11");
+    QCOMPARE(recorder.statuses().first(), " Status: Berechne 11 / 5 (20 %)");
+    QCOMPARE(recorder.statuses().last(), " Status: Berechne 15 / 5 (100 %)");
+    QCOMPARE(recorder.steps.size(), 5);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(recorder.steps[i].value, float(i + 1));
+    QCOMPARE(fm.ChanceGrid().CurrentRow(), 15);
+    QVERIFY(fm.Enabled());
+    QVERIFY(!Frm_Progressbar::instance().Loaded());
+}
+
+void TestFiles::loadPastTheLimit()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    for (int i = 0; i < MaxCoups - 3; ++i)
+        RecordCoup(i % 37);
+    write(path("zehn.txt"), "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n");
+    TestSupport::ProgressRecorder recorder;
+    load(path("zehn.txt"));
+    QCOMPARE(int(fm.Coup), MaxCoups);
+    QCOMPARE(coups().mid(MaxCoups - 3), (QList<int>{1, 2, 3}));
+    QCOMPARE(recorder.statuses().last(), QString(" Status: Berechne %1 / 10 (30 %)").arg(MaxCoups));
+    QVERIFY(fm.Enabled());
+    QVERIFY(!Frm_Progressbar::instance().Loaded());
+    QVERIFY(fm.Label1->Caption().contains("Permanenz voll"));
+}
+
+void TestFiles::cancelledDialogs()
+{
+    TestSupport::recordCoups({4});
+    write(path("alt.txt"), "alt");
+    ctl::CommonDialog::setNextFileName(QString());
+    Frm_Main::instance().xpButton_Click(3);
+    ctl::CommonDialog::setNextFileName(QString());
+    Frm_Main::instance().xpButton_Click(2);
+    QCOMPARE(ctl::CommonDialog::shown().size(), 2u);
+    QCOMPARE(coups(), QList<int>{4});
+    QVERIFY(ctl::MsgBox::shown().empty());
+    QCOMPARE(readAll(path("alt.txt")), QByteArray("alt"));
+    // A name chosen before does not carry over into a dialog closed without a choice.
+    save(path("neu.txt"));
+    ctl::CommonDialog::setNextFileName(QString());
+    Frm_Main::instance().M_Laden_Click();
+    QCOMPARE(coups(), QList<int>{4});
+}
+
+void TestFiles::cancelDuringLoad()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 1000; ++i)
+        bytes += QByteArray::number(i % 37) + "\r\n";
+    write(path("tausend.txt"), bytes);
+    Frm_Main& fm = Frm_Main::instance();
+    int coupAtClick = -1;
+    auto* watcher = new QTimer(this);
+    connect(watcher, &QTimer::timeout, [&] {
+        Frm_Progressbar& pb = Frm_Progressbar::instance();
+        if (coupAtClick < 0 && pb.Loaded() && fm.Coup >= 300) {
+            coupAtClick = fm.Coup;
+            QTest::mouseClick(pb.xpButton, Qt::LeftButton);
+        }
+    });
+    watcher->start(0);
+    load(path("tausend.txt"));
+    delete watcher;
+    QVERIFY(coupAtClick >= 300);
+    QCOMPARE(int(fm.Coup), coupAtClick);
+    QCOMPARE(coups().last(), (coupAtClick - 1) % 37);
+    QVERIFY(fm.Enabled());
+    QVERIFY(!Frm_Progressbar::instance().Loaded());
+    QCOMPARE(Frm_Progressbar::instance().Abbruch, uint8_t(0));
+    // The next load runs through, with an enabled button.
+    TestSupport::ProgressRecorder recorder;
+    load(path("tausend.txt"));
+    QCOMPARE(int(fm.Coup), coupAtClick + 1000);
+    QVERIFY(recorder.steps.first().cancelEnabled);
+}
+
+void TestFiles::unreadableFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("missing") << "fehlt.txt" << "konnte nicht geöffnet werden";
+    QTest::newRow("a folder") << "ordner" << "konnte nicht geöffnet werden";
+    QTest::newRow("read error") << "/proc/self/mem" << "konnte nicht gelesen werden";
+}
+
+void TestFiles::unreadableFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, words);
+    QDir(m_dir.path()).mkdir("ordner");
+    TestSupport::recordCoups({8});
+    const QStringList before = shownCounts();
+    ctl::MsgBox::setNextAnswer(ctl::vbOK);
+    load(name.startsWith('/') ? name : path(name));
+    QCOMPARE(coups(), QList<int>{8});
+    QCOMPARE(shownCounts(), before);
+    QCOMPARE(ctl::MsgBox::shown().size(), 1u);
+    const ctl::ShownBox box = ctl::MsgBox::shown().front();
+    QVERIFY2(box.text.contains(name) && box.text.contains(words), qPrintable(box.text));
+    QCOMPARE(box.title, "Permanenz laden");
+    QVERIFY(!Frm_Progressbar::instance().Loaded());
+    QVERIFY(Frm_Main::instance().Enabled());
+}
+
+void TestFiles::unwritableTarget()
+{
+    TestSupport::recordCoups({8, 9});
+    ctl::MsgBox::setNextAnswer(ctl::vbOK);
+    save(path("fehlt/p.txt"));
+    QCOMPARE(ctl::MsgBox::shown().size(), 1u);
+    const ctl::ShownBox box = ctl::MsgBox::shown().front();
+    QVERIFY2(box.text.contains("p.txt") && box.text.contains("nicht"), qPrintable(box.text));
+    QCOMPARE(box.title, "Permanenz speichern");
+    QCOMPARE(coups(), (QList<int>{8, 9}));
+}
+
+void TestFiles::failedSaveKeepsOldFile()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("alt.txt");
+    write(target, " 1 \r\n 2 \r\n");
+    for (int i = 0; i < 200; ++i)
+        TestSupport::recordCoups({i % 37});
+    // The disk fills up part-way: files may grow to 100 bytes only.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &small);
+    ctl::MsgBox::setNextAnswer(ctl::vbOK);
+    save(target);
+    setrlimit(RLIMIT_FSIZE, &old);
+    QCOMPARE(ctl::MsgBox::shown().size(), 1u);
+    QVERIFY(ctl::MsgBox::shown().front().text.contains("alt.txt"));
+    QCOMPARE(readAll(target), QByteArray(" 1 \r\n 2 \r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"alt.txt"}); // no half-written file left
+    QCOMPARE(Frm_Main::instance().Coup, int16_t(200));
+}
+
+void TestFiles::realPermanences_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("count");
+    QTest::newRow("RA03") << "casino-wheel-ra03-2015-05.txt" << 5497;
+    QTest::newRow("RA02") << "casino-wheel-ra02-2015-05.txt" << 3880;
+}
+
+void TestFiles::realPermanences()
+{
+    QFETCH(QString, file);
+    QFETCH(int, count);
+    const QString name = TestSupport::dataFile(file);
+    QList<int> numbers;
+    for (const QByteArray& line : readAll(name).split('\n'))
+        if (!line.trimmed().isEmpty())
+            numbers << line.trimmed().toInt();
+    QCOMPARE(numbers.size(), count);
+
+    load(name);
+    Frm_Main& fm = Frm_Main::instance();
+    QCOMPARE(int(fm.Coup), count);
+    QCOMPARE(coups(), numbers);
+
+    const Expected e(numbers);
+    const ChanceTalliesData& t = ChanceTallies;
+    QCOMPARE(t.NoirCount, e.noir);
+    QCOMPARE(t.RougeCount, e.rouge);
+    QCOMPARE(t.PairCount, e.pair);
+    QCOMPARE(t.ImpairCount, e.impair);
+    QCOMPARE(t.PasseCount, e.passe);
+    QCOMPARE(t.ManqueCount, e.manque);
+    QCOMPARE(t.FallenPleins, e.fallen);
+    QCOMPARE(fm.XPLabel_N->Caption(), QString(" Noir= %1").arg(e.noir));
+    QCOMPARE(fm.XPLabel_R->Caption(), QString(" Rouge= %1").arg(e.rouge));
+    QCOMPARE(fm.XPLabel_P->Caption(), QString(" Pair= %1").arg(e.pair));
+    QCOMPARE(fm.XPLabel_I->Caption(), QString(" Impair= %1").arg(e.impair));
+    QCOMPARE(fm.XPLabel_Ps->Caption(), QString(" Passe= %1").arg(e.passe));
+    QCOMPARE(fm.XPLabel_M->Caption(), QString(" Manque= %1").arg(e.manque));
+    for (int k = 1; k <= 3; ++k) {
+        QCOMPARE(fm.XPLabel_K[k]->Caption(), QString(" %1.K= %2").arg(k).arg(e.kolonne[k]));
+        QCOMPARE(fm.XPLabel_D[k]->Caption(), QString(" %1.D= %2").arg(k).arg(e.dutzend[k]));
+    }
+    for (int k = 1; k <= 11; ++k)
+        QCOMPARE(fm.XPLabel_TVS[k]->Caption(), QString(" %1.TVS= %2").arg(k).arg(e.tvs[k]));
+    for (int k = 1; k <= 14; ++k)
+        QCOMPARE(fm.XPLabel_TVP[k]->Caption(), QString(" %1.TVP= %2").arg(k).arg(e.tvp[k]));
+    for (int n = 0; n <= 36; ++n)
+        QCOMPARE(fm.XPLabel_Plein[n]->Caption(), QString::number(e.plein[n]));
+    QCOMPARE(fm.Label[4]->Caption(), QString("gefallene Pleins: %1 / 37 ").arg(e.fallen));
+}
+
+QTEST_MAIN(TestFiles)
+#include "tst_files.moc"
