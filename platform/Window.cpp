@@ -2,6 +2,7 @@
 
 #include "platform/Program.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -19,8 +20,49 @@ std::vector<Window**>& windowSlots()
 }
 } // namespace
 
+// Swallows the input meant for one window while that window is not enabled.
+class InputBlocker : public QObject
+{
+public:
+    explicit InputBlocker(QWidget* form) : m_form(form) { qApp->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::Close:
+            break;
+        default:
+            return false;
+        }
+        for (QObject* o = watched; o; o = o->parent()) {
+            if (o == m_form) {
+                event->ignore();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_form;
+};
+
 Window::~Window()
 {
+    delete m_blocker;
     if (m_form) {
         m_form->removeEventFilter(this);
         delete m_form.data();
@@ -74,6 +116,8 @@ void Window::Unload()
         return;
     QWidget* form = m_form;
     m_form = nullptr;
+    delete m_blocker;
+    m_blocker = nullptr;
     form->removeEventFilter(this);
     form->hide();
     controlsDestroyed();
@@ -92,13 +136,19 @@ bool Window::Visible() const
 
 bool Window::Enabled() const
 {
-    return m_form && m_form->isEnabled();
+    return m_form && m_form->isEnabled() && !m_blocker;
 }
 
 void Window::setEnabled(bool enabled)
 {
-    if (m_form)
-        m_form->setEnabled(enabled);
+    if (!m_form || enabled == !m_blocker)
+        return;
+    if (enabled) {
+        delete m_blocker;
+        m_blocker = nullptr;
+    } else {
+        m_blocker = new InputBlocker(m_form);
+    }
 }
 
 void Window::Reactivate()

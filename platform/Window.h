@@ -9,6 +9,8 @@ namespace ctl {
 // A window of the program: one instance, created on first use, whose public members outlive an
 // unload. Its controls are built anew at each load and deleted at unload; the unload handler runs
 // on every unload, whether by code, by the close box or at shut-down.
+class InputBlocker;
+
 class Window : public QObject
 {
     Q_OBJECT
@@ -21,6 +23,8 @@ public:
     void Hide();
     void Unload();
     bool Visible() const;
+    // A window that is not enabled takes no input (clicks, keys, shortcuts, its close box) but keeps
+    // its look: its controls keep their own enabled state, as on the platform the layouts come from.
     bool Enabled() const;
     void setEnabled(bool enabled);
     // Brings the window to the front and gives it the keyboard focus again.
@@ -42,6 +46,7 @@ protected:
 
 private:
     QPointer<QWidget> m_form;
+    InputBlocker* m_blocker = nullptr;
     bool m_unloading = false;
 };
 

@@ -57,10 +57,12 @@ private slots:
     void thresholdBoxesAreNotFiltered();
     void leadingZeros();
     void cancelDuringBatch();
+    void mainWindowTakesNoInputDuringBatch();
     void unloadResetsCancelAtShutDown();
     void batchAtTheLimit();
     void hugeCount();
     void drawsAreUniform();
+    void screenshot();
 };
 
 void TestBatch::statusLine_data()
@@ -210,6 +212,36 @@ void TestBatch::cancelDuringBatch()
     QCOMPARE(int(fm.Coup), before + 10);
 }
 
+void TestBatch::mainWindowTakesNoInputDuringBatch()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    int draws = 0;
+    bool looked = false, disabled = false, keyLooksEnabled = false;
+    ctl::Random::setTestSource([&] {
+        if (++draws == 5) {
+            disabled = !fm.Enabled();
+            // Still drawn as usual, but a key, the keyboard and the close box do nothing.
+            keyLooksEnabled = fm.xpLabel_Tableau[17]->isEnabled();
+            QTest::mouseClick(fm.xpLabel_Tableau[17], Qt::LeftButton);
+            QTest::keyClicks(fm.Text[1], "12");
+            fm.form()->close();
+            looked = true;
+        }
+        return 0.0f;
+    });
+    pressEnter(fm, "10");
+    QVERIFY(looked && disabled && keyLooksEnabled);
+    QCOMPARE(fm.Coup, int16_t(10));
+    QCOMPARE(ChanceTallies.PleinCount[17], 0);
+    QCOMPARE(fm.Text[1]->text(), QString());
+    QCOMPARE(TestSupport::endCount(), 0);
+    QVERIFY(fm.Visible());
+    QVERIFY(fm.Enabled());
+    TestSupport::recordCoups({17});
+    QTest::mouseClick(fm.xpLabel_Tableau[17], Qt::LeftButton);
+    QCOMPARE(ChanceTallies.PleinCount[17], 2);
+}
+
 void TestBatch::unloadResetsCancelAtShutDown()
 {
     Frm_Main& fm = Frm_Main::instance();
@@ -274,6 +306,23 @@ void TestBatch::drawsAreUniform()
         longest = std::max(longest, run);
     }
     QVERIFY2(longest < 6, qPrintable(QString("%1 equal draws in a row").arg(longest)));
+}
+
+void TestBatch::screenshot()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    bool taken = false;
+    ctl::Random::setTestSource([&] {
+        if (fm.Coup == 400 && !taken) {
+            taken = true;
+            QWidget* progress = Frm_Progressbar::instance().form();
+            TestSupport::saveScreenshot(progress, "screenshot-progress.png");
+            TestSupport::saveScreenshot(fm.form(), "screenshot-batch.png");
+        }
+        return float(fm.Coup % 37) / 37.0f;
+    });
+    pressEnter(fm, "1000");
+    QVERIFY(taken);
 }
 
 QTEST_MAIN(TestBatch)

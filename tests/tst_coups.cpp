@@ -146,6 +146,7 @@ private slots:
     void highlightMoves();
     void keypadClicks();
     void fullPermanenzRefusesClick();
+    void screenshot();
 };
 
 void TestCoups::permanenzRows()
@@ -437,6 +438,19 @@ void TestCoups::fullPermanenzRefusesClick()
     // The notice asks for nothing: the next click is refused just as quietly.
     QTest::mouseClick(fm.xpLabel_Tableau[3], Qt::LeftButton);
     QVERIFY(snapshot(fm) == before);
+}
+
+void TestCoups::screenshot()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    fm.xpCombo[0]->setListIndex(6);
+    fm.Text[1]->setText("1");
+    fm.Text[2]->setText("3");
+    for (int n : {17, 0, 5, 5, 5, 32, 17, 36, 2, 19, 21, 5})
+        QVERIFY(RecordCoup(n));
+    fm.ChanceGrid().setCurrentRow(fm.Coup);
+    QVERIFY(QTest::qWaitForWindowExposed(fm.form()));
+    TestSupport::saveScreenshot(fm.form(), "screenshot-coups.png");
 }
 
 QTEST_MAIN(TestCoups)
