@@ -192,7 +192,7 @@ bool PermanenzReader::next(int& value)
     while (!ended) {
         if (m_pos >= m_buffer.size() && !refill())
             break;
-        const char b = m_buffer[m_pos++];
+        const char b = m_buffer.constData()[m_pos++];
         if (b == '\n' && m_afterCR) { // the LF of a CR LF
             m_afterCR = false;
             continue;

@@ -146,6 +146,8 @@ private slots:
     void highlightMoves();
     void keypadClicks();
     void fullPermanenzRefusesClick();
+    void reset_data();
+    void reset();
     void screenshot();
 };
 
@@ -438,6 +440,58 @@ void TestCoups::fullPermanenzRefusesClick()
     // The notice asks for nothing: the next click is refused just as quietly.
     QTest::mouseClick(fm.xpLabel_Tableau[3], Qt::LeftButton);
     QVERIFY(snapshot(fm) == before);
+}
+
+void TestCoups::reset_data()
+{
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("menu") << true;
+    QTest::newRow("button") << false;
+}
+
+void TestCoups::reset()
+{
+    QFETCH(bool, byMenu);
+    Frm_Main& fm = Frm_Main::instance();
+    fm.xpCombo[0]->setListIndex(3);
+    fm.Check[0]->setValue(1);
+    fm.Text[2]->setText("2");
+    TestSupport::recordCoups({5, 5, 17, 0});
+    if (byMenu)
+        fm.M_Reset->trigger();
+    else
+        fm.xpButton_Click(1);
+
+    QCOMPARE(fm.Coup, int16_t(0));
+    QCOMPARE(fm.Plein, 0); // kept
+    QCOMPARE(fm.ChanceGrid().RowCount(), 0);
+    QCOMPARE(fm.PermanenzGrid().RowCount(), 0);
+    QCOMPARE(fm.ChanceGrid().ColumnCount(), 16);
+    QCOMPARE(fm.ChanceGrid().ColumnCaption(1), "Cp / NR");
+    for (int n = 0; n <= 36; ++n) {
+        QCOMPARE(ChanceTallies.PleinCount[n], 0);
+        QCOMPARE(fm.XPLabel_Plein[n]->Caption(), "0");
+        QCOMPARE(fm.XPLabel_Plein[n]->forecolordis(), GrayTextColor());
+    }
+    QCOMPARE(ChanceTallies.FallenPleins, 0);
+    QCOMPARE(ChanceTallies.RougeCount, 0);
+    QCOMPARE(fm.Label[4]->Caption(), "gefallene Pleins: 0 / 37 ");
+    // Counter labels, marks and the highlight stay until the next coup.
+    QCOMPARE(fm.XPLabel_R->Caption(), " Rouge= 2");
+    QVERIFY(marked(fm, 5));
+    QVERIFY(highlighted(fm, 0));
+    QCOMPARE(fm.xpCombo[0]->ListIndex(), 3);
+    QCOMPARE(fm.Check[0]->Value(), 1);
+    QCOMPARE(fm.Text[2]->text(), "2");
+
+    TestSupport::recordCoups({3});
+    QCOMPARE(fm.ChanceGrid().Row(1).CellText(1), "1");
+    QCOMPARE(fm.ChanceGrid().Row(1).CellText(4), "3"); // code of the third column
+    QCOMPARE(fm.XPLabel_R->Caption(), " Rouge= 1");
+    QCOMPARE(fm.XPLabel_N->Caption(), " Noir= 0");
+    QCOMPARE(fm.Label[4]->Caption(), "gefallene Pleins: 1 / 37 ");
+    QVERIFY(!marked(fm, 5));
+    QVERIFY(highlighted(fm, 3) && plainKey(fm, 0));
 }
 
 void TestCoups::screenshot()
