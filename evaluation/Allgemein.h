@@ -25,15 +25,15 @@ inline QColor HighlightTextColor()
 }
 
 // The red numbers of the wheel.
+inline constexpr int RougeNumbers[] = {1, 3, 5, 7, 9, 12, 14, 16, 18, 19, 21, 23, 25, 27, 30, 32, 34, 36};
+
 constexpr bool IsRouge(int n)
 {
-    switch (n) {
-    case 1: case 3: case 5: case 7: case 9: case 12: case 14: case 16: case 18:
-    case 19: case 21: case 23: case 25: case 27: case 30: case 32: case 34: case 36:
-        return true;
-    default:
-        return false;
+    for (int red : RougeNumbers) {
+        if (red == n)
+            return true;
     }
+    return false;
 }
 
 // The colour in which a number is shown on the tableau and the keypad.
@@ -43,19 +43,7 @@ inline QColor NumberColor(int n)
 }
 
 // Columns of NumberTable.
-enum NumberTableColumn {
-    ColPlein = 1,
-    ColNR,
-    ColPI,
-    ColPsM,
-    ColK,
-    ColD,
-    ColTVS1,
-    ColTVS2,
-    ColTVP1,
-    ColTVP2,
-    ColTVP3
-};
+enum NumberTableColumn { ColPlein = 1, ColNR, ColPI, ColPsM, ColK, ColD, ColTVS1, ColTVS2, ColTVP1, ColTVP2, ColTVP3 };
 
 // ListIndex of the chance-family list.
 enum ChanceFamily {

@@ -12,11 +12,11 @@ struct ChanceTalliesData
     int32_t ImpairCount = 0;
     int32_t PasseCount = 0;
     int32_t ManqueCount = 0;
-    int32_t KolonneCount[4] = {};  // 1-3
-    int32_t DutzendCount[4] = {};  // 1-3
-    int32_t TVSCount[12] = {};     // 1-11
-    int32_t TVPCount[15] = {};     // 1-14
-    int32_t PleinCount[37] = {};   // 0-36
+    int32_t KolonneCount[4] = {}; // 1-3
+    int32_t DutzendCount[4] = {}; // 1-3
+    int32_t TVSCount[12] = {};    // 1-11
+    int32_t TVPCount[15] = {};    // 1-14
+    int32_t PleinCount[37] = {};  // 0-36
     int32_t FallenPleins = 0;
 };
 

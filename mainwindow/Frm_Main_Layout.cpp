@@ -143,9 +143,9 @@ QWidget* Frm_Main::createForm()
     for (int n = 0; n <= 36; ++n) {
         const int c = (n - 1) % 3;
         const int r = (n - 1) / 3;
-        auto* key = n == 0 ? place<ctl::XPLabel>(keypad, indexed("xpLabel_Tableau", 0), 420, 120, 315, 375)
-                           : place<ctl::XPLabel>(keypad, indexed("xpLabel_Tableau", n), 120 + 300 * c,
-                                                 480 + 300 * r, 315, 315);
+        auto* key =
+            n == 0 ? place<ctl::XPLabel>(keypad, indexed("xpLabel_Tableau", 0), 420, 120, 315, 375)
+                   : place<ctl::XPLabel>(keypad, indexed("xpLabel_Tableau", n), 120 + 300 * c, 480 + 300 * r, 315, 315);
         styleNumber(key, n, WhiteColor, QColor(0x00, 0x00, 0xFF));
         key->setStateFont(ctl::XPLabel::Normal, layoutFont(9.75, true));
         key->setStateFont(ctl::XPLabel::Down, layoutFont(8.25, true));
@@ -202,9 +202,9 @@ QWidget* Frm_Main::createForm()
     const struct
     {
         int index, x1, y1, x2, y2, width;
-    } lines[] = {{1, 1320, 6120, 1320, 8280, 8},  {3, 6600, 6180, 6600, 8340, 8}, {11, 1320, 7680, 3120, 8340, 8},
-                 {9, 1320, 8280, 3060, 8940, 8},  {0, 4860, 8940, 6600, 8340, 8}, {2, 4800, 8340, 6540, 7800, 8},
-                 {7, 1920, 7980, 1920, 8520, 4},  {6, 2520, 8100, 2520, 8700, 4}, {5, 6000, 7980, 6000, 8580, 4},
+    } lines[] = {{1, 1320, 6120, 1320, 8280, 8}, {3, 6600, 6180, 6600, 8340, 8}, {11, 1320, 7680, 3120, 8340, 8},
+                 {9, 1320, 8280, 3060, 8940, 8}, {0, 4860, 8940, 6600, 8340, 8}, {2, 4800, 8340, 6540, 7800, 8},
+                 {7, 1920, 7980, 1920, 8520, 4}, {6, 2520, 8100, 2520, 8700, 4}, {5, 6000, 7980, 6000, 8580, 4},
                  {4, 5400, 8160, 5400, 8700, 4}};
     for (const auto& l : lines) {
         Line[l.index] = new ctl::Line(tab, l.x1, l.y1, l.x2, l.y2, l.width);
@@ -224,8 +224,8 @@ QWidget* Frm_Main::createForm()
     }
     for (int n = 0; n <= 36; ++n) {
         const QRect cell = n == 0 ? QRect(3720, 1140, 495, 495) : numberCell(n);
-        auto* hits = place<ctl::XPLabel>(tab, indexed("XPLabel_Plein", n), cell.x(), cell.y(), cell.width(),
-                                         cell.height());
+        auto* hits =
+            place<ctl::XPLabel>(tab, indexed("XPLabel_Plein", n), cell.x(), cell.y(), cell.width(), cell.height());
         hits->setCaption("0");
         hits->setBackstyle(0);
         hits->setCaptionalign(6);

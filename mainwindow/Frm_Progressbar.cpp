@@ -16,8 +16,8 @@ Frm_Progressbar& Frm_Progressbar::instance()
 
 QWidget* Frm_Progressbar::createForm()
 {
-    auto* form = new QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                          Qt::WindowCloseButtonHint);
+    auto* form =
+        new QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     form->setObjectName("Frm_Progressbar");
     form->setWindowTitle("Berechne . . .");
     form->setWindowIcon(QIcon(":/icon.png"));

@@ -14,8 +14,8 @@ Frm_Start& Frm_Start::instance()
 
 QWidget* Frm_Start::createForm()
 {
-    auto* form = new QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                          Qt::WindowCloseButtonHint);
+    auto* form =
+        new QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     form->setObjectName("Frm_Start");
     form->setWindowTitle(QString());
     form->setWindowIcon(QIcon(":/icon.png"));

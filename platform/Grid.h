@@ -104,8 +104,8 @@ private:
     void applyPaced() override;
 
     std::vector<ColumnData> m_columns;
-    std::vector<QString> m_cells;   // row-major, RowCount() x ColumnCount()
-    std::vector<QRgb> m_colors;     // row-major; 0 (alpha 0) is "no colour of its own"
+    std::vector<QString> m_cells; // row-major, RowCount() x ColumnCount()
+    std::vector<QRgb> m_colors;   // row-major; 0 (alpha 0) is "no colour of its own"
     int m_rowCount = 0;
     int m_gridlines = 0;
     bool m_mustupdate = true;

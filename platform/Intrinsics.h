@@ -89,9 +89,21 @@ class Shape : public QWidget
     Q_OBJECT
 public:
     explicit Shape(QWidget* parent = nullptr);
-    void setFill(QColor color) { m_fill = color; update(); } // invalid colour: not filled
-    void setBorderWidth(int pixels) { m_borderWidth = pixels; update(); }
-    void setBorderColor(QColor color) { m_border = color; update(); }
+    void setFill(QColor color)
+    {
+        m_fill = color;
+        update();
+    } // invalid colour: not filled
+    void setBorderWidth(int pixels)
+    {
+        m_borderWidth = pixels;
+        update();
+    }
+    void setBorderColor(QColor color)
+    {
+        m_border = color;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -108,7 +120,11 @@ class Line : public QWidget
     Q_OBJECT
 public:
     Line(QWidget* parent, int x1, int y1, int x2, int y2, int widthPixels);
-    void setBorderColor(QColor color) { m_color = color; update(); }
+    void setBorderColor(QColor color)
+    {
+        m_color = color;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -125,7 +141,11 @@ class Image : public QWidget
     Q_OBJECT
 public:
     explicit Image(QWidget* parent = nullptr);
-    void setPicture(const QPixmap& pixmap) { m_pixmap = pixmap; update(); }
+    void setPicture(const QPixmap& pixmap)
+    {
+        m_pixmap = pixmap;
+        update();
+    }
     const QPixmap& picture() const { return m_pixmap; }
 
 protected:

@@ -20,10 +20,16 @@ int32_t toInt32(double value);
 int16_t toInt16(double value);
 
 // Plain decimal text: no sign for non-negative values, no blank, leading zero or separator.
-inline QString numText(long long value) { return QString::number(value); }
+inline QString numText(long long value)
+{
+    return QString::number(value);
+}
 
 // 15 twips are one pixel.
-constexpr int twips(int tw) { return (tw + (tw >= 0 ? 7 : -7)) / 15; }
+constexpr int twips(int tw)
+{
+    return (tw + (tw >= 0 ? 7 : -7)) / 15;
+}
 inline QRect twipsRect(int left, int top, int width, int height)
 {
     return QRect(twips(left), twips(top), twips(width), twips(height));

@@ -77,12 +77,32 @@ class XPFrame : public QWidget
     Q_OBJECT
 public:
     explicit XPFrame(QWidget* parent = nullptr);
-    void setCaption(const QString& caption) { m_caption = caption; update(); }
-    void setCaptionFont(const QFont& font) { m_font = font; update(); }
-    void setForecolor(QColor c) { m_fore = c; update(); }
-    void setBordercolor(QColor c) { m_border = c; update(); }
+    void setCaption(const QString& caption)
+    {
+        m_caption = caption;
+        update();
+    }
+    void setCaptionFont(const QFont& font)
+    {
+        m_font = font;
+        update();
+    }
+    void setForecolor(QColor c)
+    {
+        m_fore = c;
+        update();
+    }
+    void setBordercolor(QColor c)
+    {
+        m_border = c;
+        update();
+    }
     void setBackcolor(QColor c);
-    void setBorderstyle(int style) { m_borderstyle = style; update(); } // 0: no border, no caption
+    void setBorderstyle(int style)
+    {
+        m_borderstyle = style;
+        update();
+    } // 0: no border, no caption
     const QString& caption() const { return m_caption; }
 
 protected:

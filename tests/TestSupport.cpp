@@ -1,9 +1,9 @@
 #include "tests/TestSupport.h"
 
 #include "evaluation/M_Chancen.h"
+#include "mainwindow/Frm_Progressbar.h"
 #include "mainwindow/M_Eingabe.h"
 #include "platform/Accessibility.h"
-#include "mainwindow/Frm_Progressbar.h"
 #include "platform/Dialogs.h"
 #include "platform/Events.h"
 #include "platform/Pacer.h"

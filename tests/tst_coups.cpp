@@ -86,8 +86,9 @@ struct Snapshot
 
 Snapshot snapshot(Frm_Main& fm)
 {
-    Snapshot s{fm.Coup, fm.Plein, fm.ChanceGrid().RowCount(), fm.PermanenzGrid().RowCount(),
-               fm.ChanceGrid().CurrentRow(), {}, {}};
+    Snapshot s{
+        fm.Coup, fm.Plein, fm.ChanceGrid().RowCount(), fm.PermanenzGrid().RowCount(), fm.ChanceGrid().CurrentRow(),
+        {},      {}};
     for (auto* l : fm.form()->findChildren<ctl::XPLabel*>()) {
         s.texts << l->Caption();
         s.colours << l->forecolor().rgb() << l->backcolor().rgb() << l->forecolordis().rgb() << l->backcolordis().rgb();
@@ -245,7 +246,7 @@ void TestCoups::firstCoupZero()
     QCOMPARE(sum, 0);
 
     // Every counter label is rewritten, in its exact text.
-    QStringList texts{fm.XPLabel_N->Caption(), fm.XPLabel_R->Caption(), fm.XPLabel_P->Caption(),
+    QStringList texts{fm.XPLabel_N->Caption(), fm.XPLabel_R->Caption(),  fm.XPLabel_P->Caption(),
                       fm.XPLabel_I->Caption(), fm.XPLabel_Ps->Caption(), fm.XPLabel_M->Caption()};
     QStringList expected{" Noir= 0", " Rouge= 0", " Pair= 0", " Impair= 0", " Passe= 0", " Manque= 0"};
     for (int k = 1; k <= 3; ++k) {
@@ -301,8 +302,9 @@ void TestCoups::lineTallies()
     for (int k = 1; k <= 14; ++k)
         QCOMPARE(ChanceTallies.TVPCount[k], tvp.contains(k) ? 1 : 0);
     QStringList all;
-    for (auto* l : {fm.XPLabel_N, fm.XPLabel_R, fm.XPLabel_P, fm.XPLabel_I, fm.XPLabel_Ps, fm.XPLabel_M, fm.XPLabel_K[1],
-                    fm.XPLabel_K[2], fm.XPLabel_K[3], fm.XPLabel_D[1], fm.XPLabel_D[2], fm.XPLabel_D[3]})
+    for (auto* l :
+         {fm.XPLabel_N, fm.XPLabel_R, fm.XPLabel_P, fm.XPLabel_I, fm.XPLabel_Ps, fm.XPLabel_M, fm.XPLabel_K[1],
+          fm.XPLabel_K[2], fm.XPLabel_K[3], fm.XPLabel_D[1], fm.XPLabel_D[2], fm.XPLabel_D[3]})
         if (l->Caption().endsWith("= 1"))
             all << l->Caption();
     std::sort(all.begin(), all.end());
@@ -341,17 +343,28 @@ void TestCoups::marking_data()
     for (int n = 0; n <= 36; ++n)
         if (n != 5 && n != 7 && n != 9 && n != 11)
             notHit << n;
-    QTest::newRow("none set") << "" << "" << coups << QList<int>{};
-    QTest::newRow("exact 0, no coups") << "0" << "" << QList<int>{} << QList<int>{-1};
-    QTest::newRow("exact 0") << "0" << "" << coups << notHit;
-    QTest::newRow("at least 0") << "" << "0" << coups << QList<int>{-1};
-    QTest::newRow("exact 1, at least 3") << "1" << "3" << coups << QList<int>{5, 9, 11};
-    QTest::newRow("exact fraction") << "1.5" << "" << coups << QList<int>{};
-    QTest::newRow("at least fraction") << "" << "2.5" << coups << QList<int>{9, 11};
-    QTest::newRow("above every count") << "5" << "5" << coups << QList<int>{};
-    QTest::newRow("no number acts as 0") << "abc" << "" << coups << notHit;
-    QTest::newRow("blanks only act as 0") << "" << "   " << coups << QList<int>{-1};
-    QTest::newRow("number with text") << "2x" << "" << coups << QList<int>{7};
+    QTest::newRow("none set") << ""
+                              << "" << coups << QList<int>{};
+    QTest::newRow("exact 0, no coups") << "0"
+                                       << "" << QList<int>{} << QList<int>{-1};
+    QTest::newRow("exact 0") << "0"
+                             << "" << coups << notHit;
+    QTest::newRow("at least 0") << ""
+                                << "0" << coups << QList<int>{-1};
+    QTest::newRow("exact 1, at least 3") << "1"
+                                         << "3" << coups << QList<int>{5, 9, 11};
+    QTest::newRow("exact fraction") << "1.5"
+                                    << "" << coups << QList<int>{};
+    QTest::newRow("at least fraction") << ""
+                                       << "2.5" << coups << QList<int>{9, 11};
+    QTest::newRow("above every count") << "5"
+                                       << "5" << coups << QList<int>{};
+    QTest::newRow("no number acts as 0") << "abc"
+                                         << "" << coups << notHit;
+    QTest::newRow("blanks only act as 0") << ""
+                                          << "   " << coups << QList<int>{-1};
+    QTest::newRow("number with text") << "2x"
+                                      << "" << coups << QList<int>{7};
 }
 
 void TestCoups::marking()

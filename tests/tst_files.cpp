@@ -215,9 +215,8 @@ void TestFiles::sevenLineExample()
     TestSupport::ProgressRecorder recorder;
     load(path("sieben.txt"));
     QCOMPARE(coups(), (QList<int>{3, 7, 12}));
-    QCOMPARE(recorder.statuses(),
-             (QStringList{" Status: Berechne 1 / 3 (33 %)", " Status: Berechne 2 / 3 (67 %)",
-                          " Status: Berechne 3 / 3 (100 %)"}));
+    QCOMPARE(recorder.statuses(), (QStringList{" Status: Berechne 1 / 3 (33 %)", " Status: Berechne 2 / 3 (67 %)",
+                                               " Status: Berechne 3 / 3 (100 %)"}));
     QCOMPARE(recorder.steps.last().max, 3.0f);
     QVERIFY(ctl::MsgBox::shown().empty());
 }
@@ -348,9 +347,12 @@ void TestFiles::unreadableFile_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("words");
-    QTest::newRow("missing") << "fehlt.txt" << "konnte nicht geöffnet werden";
-    QTest::newRow("a folder") << "ordner" << "konnte nicht geöffnet werden";
-    QTest::newRow("read error") << "/proc/self/mem" << "konnte nicht gelesen werden";
+    QTest::newRow("missing") << "fehlt.txt"
+                             << "konnte nicht geöffnet werden";
+    QTest::newRow("a folder") << "ordner"
+                              << "konnte nicht geöffnet werden";
+    QTest::newRow("read error") << "/proc/self/mem"
+                                << "konnte nicht gelesen werden";
 }
 
 void TestFiles::unreadableFile()

@@ -33,26 +33,25 @@ void TestStartup::numberTable_data()
     QTest::addColumn<QString>("cells");
     QTest::addColumn<QString>("colour");
     // ColPlein to ColTVP3, "-" for an empty cell, and the colour of cells 1-9.
-    const char* rows[37][3] = {
-        {"0", "0 Z Z Z Z Z Z Z Z 13 14", "zero"}, {"1", "1 R I M 1 1 1 - 1 13 -", "red"},
-        {"2", "2 N P M 2 1 1 - 1 13 14", ""},     {"3", "3 R I M 3 1 1 - 1 - 14", "red"},
-        {"4", "4 N P M 1 1 1 7 2 - -", ""},       {"5", "5 R I M 2 1 1 7 2 - -", "red"},
-        {"6", "6 N P M 3 1 1 7 2 - -", ""},       {"7", "7 R I M 1 1 2 7 3 - -", "red"},
-        {"8", "8 N P M 2 1 2 7 3 - -", ""},       {"9", "9 R I M 3 1 2 7 3 - -", "red"},
-        {"10", "10 N P M 1 1 2 8 4 - -", ""},     {"11", "11 N I M 2 1 2 8 4 - -", ""},
-        {"12", "12 R P M 3 1 2 8 4 - -", "red"},  {"13", "13 N I M 1 2 3 8 5 - -", ""},
-        {"14", "14 R P M 2 2 3 8 5 - -", "red"},  {"15", "15 N I M 3 2 3 8 5 - -", ""},
-        {"16", "16 R P M 1 2 3 9 6 - -", "red"},  {"17", "17 N I M 2 2 3 9 6 - -", ""},
-        {"18", "18 R P M 3 2 3 9 6 - -", "red"},  {"19", "19 R I Ps 1 2 4 9 7 - -", "red"},
-        {"20", "20 N P Ps 2 2 4 9 7 - -", ""},    {"21", "21 R I Ps 3 2 4 9 7 - -", "red"},
-        {"22", "22 N P Ps 1 2 4 10 8 - -", ""},   {"23", "23 R I Ps 2 2 4 10 8 - -", "red"},
-        {"24", "24 N P Ps 3 2 4 10 8 - -", ""},   {"25", "25 R I Ps 1 3 5 10 9 - -", "red"},
-        {"26", "26 N P Ps 2 3 5 10 9 - -", ""},   {"27", "27 R I Ps 3 3 5 10 9 - -", "red"},
-        {"28", "28 N P Ps 1 3 5 11 10 - -", ""},  {"29", "29 N I Ps 2 3 5 11 10 - -", ""},
-        {"30", "30 R P Ps 3 3 5 11 10 - -", "red"}, {"31", "31 N I Ps 1 3 6 11 11 - -", ""},
-        {"32", "32 R P Ps 2 3 6 11 11 - -", "red"}, {"33", "33 N I Ps 3 3 6 11 11 - -", ""},
-        {"34", "34 R P Ps 1 3 6 - 12 - -", "red"},  {"35", "35 N I Ps 2 3 6 - 12 - -", ""},
-        {"36", "36 R P Ps 3 3 6 - 12 - -", "red"}};
+    const char* rows[37][3] = {{"0", "0 Z Z Z Z Z Z Z Z 13 14", "zero"},   {"1", "1 R I M 1 1 1 - 1 13 -", "red"},
+                               {"2", "2 N P M 2 1 1 - 1 13 14", ""},       {"3", "3 R I M 3 1 1 - 1 - 14", "red"},
+                               {"4", "4 N P M 1 1 1 7 2 - -", ""},         {"5", "5 R I M 2 1 1 7 2 - -", "red"},
+                               {"6", "6 N P M 3 1 1 7 2 - -", ""},         {"7", "7 R I M 1 1 2 7 3 - -", "red"},
+                               {"8", "8 N P M 2 1 2 7 3 - -", ""},         {"9", "9 R I M 3 1 2 7 3 - -", "red"},
+                               {"10", "10 N P M 1 1 2 8 4 - -", ""},       {"11", "11 N I M 2 1 2 8 4 - -", ""},
+                               {"12", "12 R P M 3 1 2 8 4 - -", "red"},    {"13", "13 N I M 1 2 3 8 5 - -", ""},
+                               {"14", "14 R P M 2 2 3 8 5 - -", "red"},    {"15", "15 N I M 3 2 3 8 5 - -", ""},
+                               {"16", "16 R P M 1 2 3 9 6 - -", "red"},    {"17", "17 N I M 2 2 3 9 6 - -", ""},
+                               {"18", "18 R P M 3 2 3 9 6 - -", "red"},    {"19", "19 R I Ps 1 2 4 9 7 - -", "red"},
+                               {"20", "20 N P Ps 2 2 4 9 7 - -", ""},      {"21", "21 R I Ps 3 2 4 9 7 - -", "red"},
+                               {"22", "22 N P Ps 1 2 4 10 8 - -", ""},     {"23", "23 R I Ps 2 2 4 10 8 - -", "red"},
+                               {"24", "24 N P Ps 3 2 4 10 8 - -", ""},     {"25", "25 R I Ps 1 3 5 10 9 - -", "red"},
+                               {"26", "26 N P Ps 2 3 5 10 9 - -", ""},     {"27", "27 R I Ps 3 3 5 10 9 - -", "red"},
+                               {"28", "28 N P Ps 1 3 5 11 10 - -", ""},    {"29", "29 N I Ps 2 3 5 11 10 - -", ""},
+                               {"30", "30 R P Ps 3 3 5 11 10 - -", "red"}, {"31", "31 N I Ps 1 3 6 11 11 - -", ""},
+                               {"32", "32 R P Ps 2 3 6 11 11 - -", "red"}, {"33", "33 N I Ps 3 3 6 11 11 - -", ""},
+                               {"34", "34 R P Ps 1 3 6 - 12 - -", "red"},  {"35", "35 N I Ps 2 3 6 - 12 - -", ""},
+                               {"36", "36 R P Ps 3 3 6 - 12 - -", "red"}};
     for (const auto& row : rows)
         QTest::newRow(row[0]) << QString(row[0]).toInt() << QString(row[1]) << QString(row[2]);
 }
@@ -108,8 +107,8 @@ void TestStartup::startState()
 
     QCOMPARE(fm.xpCombo[0]->count(), 7);
     QCOMPARE(fm.xpCombo[0]->ListIndex(), 0);
-    const QStringList families{"Noir/Rouge", "Pair/Impair", "Passe/Manque", "Kolonnen", "Dutzende",
-                               "Transversalen Simple", "Transversalen Plein"};
+    const QStringList families{"Noir/Rouge", "Pair/Impair",          "Passe/Manque",       "Kolonnen",
+                               "Dutzende",   "Transversalen Simple", "Transversalen Plein"};
     for (int i = 0; i < 7; ++i)
         QCOMPARE(fm.xpCombo[0]->itemText(i), families[i]);
 
