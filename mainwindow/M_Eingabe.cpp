@@ -26,6 +26,22 @@ void reportFileError(const QString& title, const QString& what, const QString& p
     ctl::MsgBox::show(text, ctl::vbCritical, title);
 }
 
+// The file dialog as both commands set it up; an empty name when it was closed without a choice.
+QString chooseFile(const QString& title, bool save)
+{
+    ctl::CommonDialog& dialog = *Frm_Main::instance().CommonDialog1;
+    dialog.DialogTitle = title;
+    dialog.Filter = FileFilter;
+    dialog.CancelError = false;
+    if (save) {
+        dialog.Flags = ctl::CommonDialog::cdlOFNOverwritePrompt;
+        dialog.ShowSave();
+    } else {
+        dialog.ShowOpen();
+    }
+    return dialog.FileName;
+}
+
 } // namespace
 
 bool RecordCoup(int n)
@@ -60,14 +76,8 @@ void ResetPermanenz()
 void SavePermanenz()
 {
     Frm_Main& fm = Frm_Main::instance();
-    ctl::CommonDialog& dialog = *fm.CommonDialog1;
     const QString title = QStringLiteral("Permanenz speichern");
-    dialog.DialogTitle = title;
-    dialog.Filter = FileFilter;
-    dialog.CancelError = false;
-    dialog.Flags = ctl::CommonDialog::cdlOFNOverwritePrompt;
-    dialog.ShowSave();
-    const QString path = dialog.FileName;
+    const QString path = chooseFile(title, true);
     if (path.isEmpty())
         return;
 
@@ -106,13 +116,8 @@ void SavePermanenz()
 void LoadPermanenz()
 {
     Frm_Main& fm = Frm_Main::instance();
-    ctl::CommonDialog& dialog = *fm.CommonDialog1;
     const QString title = QStringLiteral("Permanenz laden");
-    dialog.DialogTitle = title;
-    dialog.Filter = FileFilter;
-    dialog.CancelError = false;
-    dialog.ShowOpen();
-    const QString path = dialog.FileName;
+    const QString path = chooseFile(title, false);
     if (path.isEmpty())
         return;
 
