@@ -136,13 +136,17 @@ void Frm_Main::RandomBatch()
 
 void Frm_Main::ShowNotice(const QString& text)
 {
-    if (!Label1)
+    if (!Lbl_Hinweis)
         return;
-    Label1->setCaption(text);
+    Lbl_Hinweis->setCaption(text);
+    Lbl_Hinweis->show();
+    Lbl_Hinweis->raise();
     m_noticeTimer->start(NoticeMs);
 }
 
 void ShowPermanenzFull()
 {
-    Frm_Main::instance().ShowNotice(QString::fromUtf8("Permanenz voll: höchstens %1 Coups").arg(MaxCoups));
+    Frm_Main::instance().ShowNotice(
+        QString::fromUtf8("Die Permanenz ist voll: Sie fasst höchstens %1 Coups. Weitere Coups werden nicht erfasst.")
+            .arg(MaxCoups));
 }

@@ -51,6 +51,7 @@ public:
     ctl::Line* Line[12] = {};
     ctl::Image* Image1 = nullptr;
     ctl::Label* Label1 = nullptr;
+    ctl::Label* Lbl_Hinweis = nullptr;
     std::unique_ptr<ctl::CommonDialog> CommonDialog1;
     QAction* M_Datei = nullptr;
     QAction* M_Laden = nullptr;
@@ -76,7 +77,7 @@ public:
     void M_Beenden_Click();
     void M_Info_Click();
 
-    // A short message under the program icon that does not hold up the user; it fades after a while.
+    // A short message over the program icon that holds up nothing; it goes after a few seconds.
     void ShowNotice(const QString& text);
 
 protected:

@@ -14,7 +14,6 @@ using ctl::twipsRect;
 
 namespace {
 
-const QString Label1Text = QStringLiteral("Beta 0.1");
 const QString EntryTip = QString::fromUtf8("Geben Sie hier eine Zahl von 1-1000 ein und bestätigen Sie mit Enter!");
 
 template <class T> T* place(QWidget* parent, const QString& name, int left, int top, int width, int height)
@@ -164,13 +163,20 @@ QWidget* Frm_Main::createForm()
     CommonDialog1 = std::make_unique<ctl::CommonDialog>();
     Image1 = place<ctl::Image>(input, "Image1", 120, 8640, 1500, 1620);
     Image1->setPicture(QPixmap(":/icon.png"));
-    Label1 = label(input, "Label1", 240, 9600, Label1Text, layoutFont(), 1455, 615);
+    Label1 = label(input, "Label1", 240, 9600, "Beta 0.1", layoutFont(), 1455, 615);
     Label1->setForecolor(HighlightTextColor());
+    // A passing notice over the icon; clicks go through it.
+    Lbl_Hinweis = label(input, "Lbl_Hinweis", 120, 8640, QString(), layoutFont(), 1500, 1620);
+    Lbl_Hinweis->setBackstyle(1);
+    Lbl_Hinweis->setBackcolor(QColor(0xFF, 0xFF, 0xE1));
+    Lbl_Hinweis->setForecolor(NoirColor);
+    Lbl_Hinweis->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Lbl_Hinweis->hide();
     m_noticeTimer = new QTimer(window);
     m_noticeTimer->setSingleShot(true);
     QObject::connect(m_noticeTimer, &QTimer::timeout, this, [this] {
-        if (Label1)
-            Label1->setCaption(Label1Text);
+        if (Lbl_Hinweis)
+            Lbl_Hinweis->hide();
     });
 
     // The Permanenz column.
@@ -334,6 +340,7 @@ void Frm_Main::controlsDestroyed()
     std::fill(std::begin(Line), std::end(Line), nullptr);
     Image1 = nullptr;
     Label1 = nullptr;
+    Lbl_Hinweis = nullptr;
     CommonDialog1.reset();
     M_Datei = M_Laden = M_Speichern = M_Reset = M_Beenden = M_Info = nullptr;
     m_noticeTimer = nullptr;

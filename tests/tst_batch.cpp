@@ -267,7 +267,7 @@ void TestBatch::batchAtTheLimit()
     QVERIFY(fm.Enabled());
     QVERIFY(!Frm_Progressbar::instance().Loaded());
     QCOMPARE(fm.ChanceGrid().CurrentRow(), MaxCoups);
-    QVERIFY(fm.Label1->Caption().contains("Permanenz voll"));
+    QVERIFY(fm.Lbl_Hinweis->isVisible() && fm.Lbl_Hinweis->Caption().contains("Permanenz ist voll"));
     pressEnter(fm, "10");
     QCOMPARE(int(fm.Coup), MaxCoups);
     checkConsistent(fm);

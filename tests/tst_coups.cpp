@@ -449,7 +449,8 @@ void TestCoups::fullPermanenzRefusesClick()
     QVERIFY(QTest::qWaitForWindowExposed(fm.form()));
     QTest::mouseClick(fm.xpLabel_Tableau[17], Qt::LeftButton);
     QVERIFY(snapshot(fm) == before);
-    QVERIFY(fm.Label1->Caption().contains("Permanenz voll"));
+    QVERIFY(fm.Lbl_Hinweis->isVisible() && fm.Lbl_Hinweis->Caption().contains("Permanenz ist voll"));
+    TestSupport::saveScreenshot(fm.form(), "screenshot-full.png");
     // The notice asks for nothing: the next click is refused just as quietly.
     QTest::mouseClick(fm.xpLabel_Tableau[3], Qt::LeftButton);
     QVERIFY(snapshot(fm) == before);

@@ -289,7 +289,7 @@ void TestFiles::loadPastTheLimit()
     QCOMPARE(recorder.statuses().last(), QString(" Status: Berechne %1 / 10 (30 %)").arg(MaxCoups));
     QVERIFY(fm.Enabled());
     QVERIFY(!Frm_Progressbar::instance().Loaded());
-    QVERIFY(fm.Label1->Caption().contains("Permanenz voll"));
+    QVERIFY(fm.Lbl_Hinweis->isVisible() && fm.Lbl_Hinweis->Caption().contains("Permanenz ist voll"));
 }
 
 void TestFiles::cancelledDialogs()
