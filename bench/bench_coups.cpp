@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -34,7 +35,11 @@ Frm_Main& freshMain(bool shown)
     fm.Load();
     if (shown) {
         fm.Show();
-        ctl::DoEventsNow();
+        // The window's first full paint comes with its exposure: let it pass before timing.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 100)
+            ctl::DoEventsNow();
     }
     return fm;
 }
@@ -72,10 +77,10 @@ void load(Frm_Main&)
 
 void compare(const char* what, void (*run)(Frm_Main&))
 {
-    // Each way twice, alternating, the faster run of each counts: the first run also pays for
-    // memory the process has not touched before.
+    // Each way three times, alternating; the fastest run of each counts, since a run is short
+    // enough for the machine's other work to show, and the first also pays for fresh memory.
     double times[2] = {1e9, 1e9};
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 6; ++round) {
         const bool shown = round % 2;
         Frm_Main& fm = freshMain(shown);
         times[shown] = std::min(times[shown], seconds([&] { run(fm); }));
@@ -93,7 +98,7 @@ void cancelLatency()
     Frm_Main& fm = freshMain(true);
     QElapsedTimer clock;
     qint64 due = 0, answered = -1;
-    QTimer::singleShot(300, [&] {
+    QTimer::singleShot(100, [&] {
         ctl::XPButton* button = Frm_Progressbar::instance().xpButton;
         if (!button)
             return;
@@ -146,6 +151,9 @@ int main(int argc, char* argv[])
         compare("load", load);
     if (wanted("cancel"))
         cancelLatency();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory           %.1f MiB resident\n", usage.ru_maxrss / 1024.0);
     ctl::destroyAllWindows();
     return 0;
 }

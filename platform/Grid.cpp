@@ -109,6 +109,15 @@ public:
     }
 };
 
+// The view lays out new rows on a timer of its own; a frame does it at once instead, so that the
+// cost shows in the frame's and the pacer can space the frames by it.
+class GridView : public QTableView
+{
+public:
+    using QTableView::QTableView;
+    void layoutNow() { executeDelayedItemsLayout(); }
+};
+
 QString GridRow::CellText(int column) const
 {
     return m_grid->text(m_row, column);
@@ -150,7 +159,7 @@ Grid::Grid(QWidget* parent) : QWidget(parent)
 {
     setFont(layoutFont(8.25));
     m_model = new GridModel(this);
-    m_view = new QTableView(this);
+    m_view = new GridView(this);
     m_view->setModel(m_model);
     m_view->setItemDelegate(new GridDelegate(m_view));
     m_view->setShowGrid(false);
@@ -394,6 +403,7 @@ void Grid::applyPaced()
         m_model->beginInsertRows(QModelIndex(), m_model->m_published, m_rowCount - 1);
         m_model->m_published = m_rowCount;
         m_model->endInsertRows();
+        static_cast<GridView*>(m_view)->layoutNow();
     }
     if (m_currentRowPending) {
         m_currentRowPending = false;

@@ -61,7 +61,7 @@ void Pacer::run()
         if (window->isVisible())
             QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
     }
-    m_intervalMs = std::clamp<qint64>(3 * m_sinceFlush.elapsed(), FrameMs, MaxFrameMs);
+    m_intervalMs = std::clamp<qint64>(8 * m_sinceFlush.elapsed(), FrameMs, MaxFrameMs);
 }
 
 void Pacer::flush()

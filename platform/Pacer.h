@@ -29,8 +29,8 @@ private:
 
 // Holds back repaints to screen rate: a long run changes controls thousands of times a second,
 // the screen shows about sixty of those states. A frame is painted as soon as its changes are
-// applied, and the next frame waits at least three times as long as this one took to paint, so
-// painting never takes more than a quarter of a long run's time.
+// applied, and the next frame waits at least eight times as long as this one took, so that
+// painting, and what it costs the run in caches, stays a small share of a long run's time.
 class Pacer
 {
 public:

@@ -6,6 +6,7 @@
 #include "platform/Pacer.h"
 #include "tests/TestSupport.h"
 
+#include <QAccessible>
 #include <QTableView>
 #include <QTest>
 #include <map>
@@ -146,6 +147,7 @@ private slots:
     void marking();
     void highlightMoves();
     void keypadClicks();
+    void keypadThroughAccessibility();
     void fullPermanenzRefusesClick();
     void reset_data();
     void reset();
@@ -435,6 +437,24 @@ void TestCoups::keypadClicks()
     ctl::Pacer::flush();
     QCOMPARE(fm.ChanceGrid().view()->currentIndex().row(), 2);
     QCOMPARE(fm.ChanceGrid().model()->rowCount(), 3);
+}
+
+void TestCoups::keypadThroughAccessibility()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    QAccessibleInterface* key = QAccessible::queryAccessibleInterface(fm.xpLabel_Tableau[23]);
+    QVERIFY(key && key->actionInterface());
+    QCOMPARE(key->text(QAccessible::Name), "23");
+    QCOMPARE(key->role(), QAccessible::Button);
+    key->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(fm.Coup, int16_t(1));
+    QCOMPARE(fm.Plein, 23);
+    QAccessibleInterface* counter = QAccessible::queryAccessibleInterface(fm.XPLabel_R);
+    QCOMPARE(counter->text(QAccessible::Name), " Rouge= 1");
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(fm.xpButton[1]);
+    QVERIFY(button->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(fm.Coup, int16_t(0)); // "&Reset"
 }
 
 void TestCoups::fullPermanenzRefusesClick()
