@@ -5,7 +5,10 @@
 #include "platform/Dialogs.h"
 #include "tests/TestSupport.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -110,6 +113,7 @@ private slots:
     void loadAppends();
     void loadPastTheLimit();
     void cancelledDialogs();
+    void realDialogs();
     void cancelDuringLoad();
     void unreadableFile_data();
     void unreadableFile();
@@ -309,6 +313,66 @@ void TestFiles::cancelledDialogs()
     ctl::CommonDialog::setNextFileName(QString());
     Frm_Main::instance().M_Laden_Click();
     QCOMPARE(coups(), QList<int>{4});
+}
+
+// Answers the real file dialog once it is open: picks the name and accepts, or rejects when the name
+// is empty. Gives up after a few seconds so that a dialog that never opens cannot hang the test.
+struct DialogAnswer
+{
+    QString title, filters;
+    bool confirmsOverwrite = false;
+    bool answered = false;
+};
+
+static void answerFileDialog(DialogAnswer& seen, const QString& name)
+{
+    auto* timer = new QTimer;
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, [=, &seen] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog && clock->elapsed() < 5000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        delete clock;
+        if (!dialog)
+            return;
+        seen = {dialog->windowTitle(), dialog->nameFilters().join(";;"),
+                !dialog->testOption(QFileDialog::DontConfirmOverwrite), true};
+        if (name.isEmpty()) {
+            dialog->reject();
+        } else {
+            dialog->selectFile(name);
+            QMetaObject::invokeMethod(dialog, "accept");
+        }
+    });
+    timer->start(10);
+}
+
+void TestFiles::realDialogs()
+{
+    TestSupport::recordCoups({5, 36});
+    const QString target = path("echt.txt");
+    DialogAnswer seen;
+    answerFileDialog(seen, target);
+    Frm_Main::instance().M_Speichern_Click();
+    QVERIFY(seen.answered);
+    QCOMPARE(seen.title, "Permanenz speichern");
+    QCOMPARE(seen.filters, "Textdateien (*.txt)");
+    QVERIFY(seen.confirmsOverwrite);
+    QCOMPARE(readAll(target), QByteArray(" 5 \r\n 36 \r\n"));
+
+    answerFileDialog(seen, target);
+    Frm_Main::instance().M_Laden_Click();
+    QVERIFY(seen.answered);
+    QCOMPARE(seen.title, "Permanenz laden");
+    QCOMPARE(coups(), (QList<int>{5, 36, 5, 36}));
+
+    answerFileDialog(seen, QString());
+    Frm_Main::instance().M_Laden_Click();
+    QVERIFY(seen.answered);
+    QCOMPARE(coups().size(), 4);
 }
 
 void TestFiles::cancelDuringLoad()
