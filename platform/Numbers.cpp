@@ -92,9 +92,4 @@ int32_t toInt32(double value)
     return clampRounded<int32_t>(value);
 }
 
-int16_t toInt16(double value)
-{
-    return clampRounded<int16_t>(value);
-}
-
 } // namespace ctl

@@ -15,9 +15,8 @@ double Val(QStringView text);
 // Nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 double roundHalfEven(double value);
 
-// roundHalfEven brought into the range of the target type (infinity to its limits).
+// roundHalfEven brought into the range of a 32-bit integer (infinity to its limits).
 int32_t toInt32(double value);
-int16_t toInt16(double value);
 
 // Plain decimal text: no sign for non-negative values, no blank, leading zero or separator.
 inline QString numText(long long value)

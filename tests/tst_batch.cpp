@@ -58,6 +58,7 @@ private slots:
     void leadingZeros();
     void cancelDuringBatch();
     void mainWindowTakesNoInputDuringBatch();
+    void closingProgressWindowCancels();
     void unloadResetsCancelAtShutDown();
     void batchAtTheLimit();
     void hugeCount();
@@ -240,6 +241,23 @@ void TestBatch::mainWindowTakesNoInputDuringBatch()
     TestSupport::recordCoups({17});
     QTest::mouseClick(fm.xpLabel_Tableau[17], Qt::LeftButton);
     QCOMPARE(ChanceTallies.PleinCount[17], 2);
+}
+
+void TestBatch::closingProgressWindowCancels()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    int draws = 0;
+    ctl::Random::setTestSource([&] {
+        if (++draws == 50)
+            Frm_Progressbar::instance().form()->close();
+        return 0.5f;
+    });
+    pressEnter(fm, "1000");
+    QCOMPARE(fm.Coup, int16_t(50));
+    QCOMPARE(TestSupport::endCount(), 0);
+    QVERIFY(fm.Enabled() && fm.Visible());
+    QVERIFY(!Frm_Progressbar::instance().Loaded());
+    checkConsistent(fm);
 }
 
 void TestBatch::unloadResetsCancelAtShutDown()

@@ -78,7 +78,6 @@ void TestNumbers::saturation()
     QCOMPARE(ctl::toInt32(1e20), std::numeric_limits<int32_t>::max());
     QCOMPARE(ctl::toInt32(-1e20), std::numeric_limits<int32_t>::min());
     QCOMPARE(ctl::toInt32(std::numeric_limits<double>::infinity()), std::numeric_limits<int32_t>::max());
-    QCOMPARE(ctl::toInt16(40000), int16_t(32767));
     QCOMPARE(ctl::toInt32(ctl::Val(u"1e999")), std::numeric_limits<int32_t>::max());
 }
 

@@ -7,8 +7,10 @@
 
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 class TestStartup : public QObject
 {
@@ -22,6 +24,7 @@ private slots:
     void splashOpensMainOnThirdTick();
     void splashTimerOpensMainOnce();
     void closingSplashEarlyEndsWithoutMain();
+    void windowLifeCycle();
     void shutDown_data();
     void shutDown();
     void screenshots();
@@ -201,6 +204,38 @@ void TestStartup::closingSplashEarlyEndsWithoutMain()
     QCOMPARE(TestSupport::endCount(), 1);
     QTest::qWait(1600); // past the third tick
     QVERIFY(!Frm_Main::instance().Loaded());
+}
+
+void TestStartup::windowLifeCycle()
+{
+    Frm_Progressbar& pb = Frm_Progressbar::instance();
+    QCOMPARE(&Frm_Progressbar::instance(), &pb); // one instance
+    pb.Load();
+    QPointer<ctl::XPButton> first = pb.xpButton;
+    pb.xpButton->setEnabled(false);
+    pb.Lbl_Status->setCaption("x");
+    pb.Abbruch = 1;
+    pb.Unload();
+    QVERIFY(!pb.Loaded() && !pb.xpButton);
+    QCOMPARE(pb.Abbruch, uint8_t(0)); // the unload handler ran
+    QTRY_VERIFY(first.isNull());
+    pb.Load();
+    QVERIFY(pb.xpButton->isEnabled()); // built anew, in the designed state
+    QCOMPARE(pb.Lbl_Status->Caption(), QString());
+
+    Frm_Start& start = Frm_Start::instance();
+    start.Load();
+    start.Timer1->stop();
+    start.TickCount = 2;
+    start.Unload();
+    QCOMPARE(start.TickCount, int16_t(2)); // members outlive the unload
+    QVERIFY(!start.Timer1);
+
+    // A modal show returns once the window is hidden.
+    QTimer::singleShot(50, [&] { pb.Hide(); });
+    pb.Show(true);
+    QVERIFY(!pb.Visible());
+    QVERIFY(pb.Loaded());
 }
 
 void TestStartup::shutDown_data()
