@@ -9,10 +9,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
 
 namespace {
@@ -315,63 +319,87 @@ void TestFiles::cancelledDialogs()
     QCOMPARE(coups(), QList<int>{4});
 }
 
-// Answers the real file dialog once it is open: picks the name and accepts, or rejects when the name
-// is empty. Gives up after a few seconds so that a dialog that never opens cannot hang the test.
+// Answers the next real file dialog that opens: picks the name and accepts, or rejects when the name
+// is empty. Any other box that opens meanwhile is recorded and closed; after ten seconds whatever is
+// still open is closed, so that the test fails rather than hangs.
 struct DialogAnswer
 {
-    QString title, filters;
+    QString title, filters, otherBox;
     bool confirmsOverwrite = false;
     bool answered = false;
 };
 
-static void answerFileDialog(DialogAnswer& seen, const QString& name)
+static std::shared_ptr<DialogAnswer> answerFileDialog(const QString& name)
 {
+    auto seen = std::make_shared<DialogAnswer>();
     auto* timer = new QTimer;
-    auto* clock = new QElapsedTimer;
+    auto clock = std::make_shared<QElapsedTimer>();
+    auto answeredAt = std::make_shared<qint64>(0);
+    auto answering = std::make_shared<QPointer<QFileDialog>>();
     clock->start();
-    QObject::connect(timer, &QTimer::timeout, [=, &seen] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog && clock->elapsed() < 5000)
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        QWidget* modal = QApplication::activeModalWidget();
+        const bool late = clock->elapsed() > 10000;
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (seen->answered && answering->isNull()) { // our dialog is gone
+            timer->deleteLater();
             return;
-        timer->stop();
-        timer->deleteLater();
-        delete clock;
-        if (!dialog)
-            return;
-        seen = {dialog->windowTitle(), dialog->nameFilters().join(";;"),
-                !dialog->testOption(QFileDialog::DontConfirmOverwrite), true};
-        if (name.isEmpty()) {
-            dialog->reject();
-        } else {
-            dialog->selectFile(name);
-            QMetaObject::invokeMethod(dialog, "accept");
+        }
+        // The dialog reads its folder in the background and may ignore an answer given too early:
+        // then the same dialog is answered again.
+        const bool first = !seen->answered && dialog;
+        const bool again = seen->answered && dialog == *answering && clock->elapsed() - *answeredAt > 200;
+        if (!late && (first || again)) {
+            *seen = {dialog->windowTitle(), dialog->nameFilters().join(";;"), seen->otherBox,
+                     !dialog->testOption(QFileDialog::DontConfirmOverwrite), true};
+            *answering = dialog;
+            *answeredAt = clock->elapsed();
+            if (name.isEmpty()) {
+                dialog->reject();
+            } else {
+                // Typed, as a user would: a file the dialog's folder listing has not caught up with
+                // yet cannot be selected, but a typed name is taken as it stands.
+                if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit"))
+                    edit->setText(name);
+                else
+                    dialog->selectFile(name);
+                QMetaObject::invokeMethod(dialog, "accept");
+            }
+        } else if (modal && (late || !dialog)) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                seen->otherBox = box->text();
+            QMetaObject::invokeMethod(modal, "reject");
+        } else if (!modal && late) {
+            timer->deleteLater();
         }
     });
     timer->start(10);
+    return seen;
 }
 
 void TestFiles::realDialogs()
 {
     TestSupport::recordCoups({5, 36});
     const QString target = path("echt.txt");
-    DialogAnswer seen;
-    answerFileDialog(seen, target);
+    auto saved = answerFileDialog(target);
     Frm_Main::instance().M_Speichern_Click();
-    QVERIFY(seen.answered);
-    QCOMPARE(seen.title, "Permanenz speichern");
-    QCOMPARE(seen.filters, "Textdateien (*.txt)");
-    QVERIFY(seen.confirmsOverwrite);
+    QVERIFY(saved->answered);
+    QCOMPARE(saved->otherBox, QString());
+    QCOMPARE(saved->title, "Permanenz speichern");
+    QCOMPARE(saved->filters, "Textdateien (*.txt)");
+    QVERIFY(saved->confirmsOverwrite);
     QCOMPARE(readAll(target), QByteArray(" 5 \r\n 36 \r\n"));
 
-    answerFileDialog(seen, target);
+    auto loaded = answerFileDialog(target);
     Frm_Main::instance().M_Laden_Click();
-    QVERIFY(seen.answered);
-    QCOMPARE(seen.title, "Permanenz laden");
+    QVERIFY(loaded->answered);
+    QCOMPARE(loaded->otherBox, QString());
+    QCOMPARE(loaded->title, "Permanenz laden");
     QCOMPARE(coups(), (QList<int>{5, 36, 5, 36}));
 
-    answerFileDialog(seen, QString());
+    auto cancelled = answerFileDialog(QString());
     Frm_Main::instance().M_Laden_Click();
-    QVERIFY(seen.answered);
+    QVERIFY(cancelled->answered);
     QCOMPARE(coups().size(), 4);
 }
 
