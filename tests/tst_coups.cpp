@@ -9,7 +9,9 @@
 #include <QAccessible>
 #include <QTableView>
 #include <QTest>
+#include <cstring>
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -77,28 +79,35 @@ std::map<int, QString> expectedCells(int family, int n)
     return cells;
 }
 
+// Everything a coup could change: the coup state, the rows, every label's text and colours, the tallies.
 struct Snapshot
 {
     int coup, plein, chanceRows, permanenzRows, currentRow;
     QStringList texts;
     QList<QRgb> colours;
-    bool operator==(const Snapshot&) const = default;
+    ChanceTalliesData tallies;
+    bool operator==(const Snapshot& other) const
+    {
+        return std::tie(coup, plein, chanceRows, permanenzRows, currentRow, texts, colours) ==
+                   std::tie(other.coup, other.plein, other.chanceRows, other.permanenzRows, other.currentRow,
+                            other.texts, other.colours) &&
+               std::memcmp(&tallies, &other.tallies, sizeof tallies) == 0;
+    }
 };
 
 Snapshot snapshot(Frm_Main& fm)
 {
     Snapshot s{
-        fm.Coup, fm.Plein, fm.ChanceGrid().RowCount(), fm.PermanenzGrid().RowCount(), fm.ChanceGrid().CurrentRow(),
+        fm.Coup, fm.Plein, fm.ChanceGrid().RowCount(), fm.PermanenzGrid().RowCount(), fm.ChanceGrid().CurrentRow(), {},
         {},      {}};
     for (auto* l : fm.form()->findChildren<ctl::XPLabel*>()) {
         s.texts << l->Caption();
         s.colours << l->forecolor().rgb() << l->backcolor().rgb() << l->forecolordis().rgb() << l->backcolordis().rgb();
     }
     s.texts << fm.Label[4]->Caption();
-    const ChanceTalliesData& t = ChanceTallies;
-    s.texts << QString::number(t.NoirCount + t.RougeCount * 3 + t.FallenPleins * 7);
-    for (int n = 0; n <= 36; ++n)
-        s.texts << QString::number(t.PleinCount[n]);
+    for (int r = 1; r <= fm.PermanenzGrid().RowCount(); r += 1000)
+        s.texts << fm.PermanenzGrid().Row(r).CellText(2) << fm.ChanceGrid().Row(r).CellText(2);
+    s.tallies = ChanceTallies;
     return s;
 }
 
