@@ -19,25 +19,23 @@ template <int N> std::array<QString, N> prefixes(const char* suffix)
     return texts;
 }
 
-// A counter label shows its prefix and the count. Most counts stay the same from one coup to the
-// next, so a text is built only when the label does not already show it.
-void writeCounter(ctl::XPLabel* label, int slot, const QString& prefix, int count)
+// What a counter label was last given: its text is built anew only when the count moved.
+struct CounterText
 {
-    struct Shown
-    {
-        const ctl::XPLabel* label = nullptr;
-        int count = -1;
-        QString text;
-    };
-    static Shown shown[37];
-    Shown& s = shown[slot];
-    if (s.label != label || s.count != count) {
-        s.label = label;
-        s.count = count;
-        s.text = prefix + numText(count);
+    int count = -1;
+    QString text;
+};
+
+// A counter label shows its prefix and the count. Most counts stay the same from one coup to the
+// next, so the text is built only when the count moved, and set only when the label shows another.
+void writeCounter(ctl::XPLabel* label, CounterText& last, const QString& prefix, int count)
+{
+    if (last.count != count) {
+        last.count = count;
+        last.text = prefix + numText(count);
     }
-    if (label->Caption() != s.text)
-        label->setCaption(s.text);
+    if (label->Caption() != last.text)
+        label->setCaption(last.text);
 }
 
 // Compares a cell with the text of k for k = 1..last and counts the match.
@@ -98,24 +96,28 @@ void WriteCounterLabels()
 {
     Frm_Main& fm = Frm_Main::instance();
     const ChanceTalliesData& t = ChanceTallies;
-    writeCounter(fm.XPLabel_N, 0, " Noir= ", t.NoirCount);
-    writeCounter(fm.XPLabel_R, 1, " Rouge= ", t.RougeCount);
-    writeCounter(fm.XPLabel_P, 2, " Pair= ", t.PairCount);
-    writeCounter(fm.XPLabel_I, 3, " Impair= ", t.ImpairCount);
-    writeCounter(fm.XPLabel_Ps, 4, " Passe= ", t.PasseCount);
-    writeCounter(fm.XPLabel_M, 5, " Manque= ", t.ManqueCount);
-    static const QString kolonne[4] = {{}, " 1.K= ", " 2.K= ", " 3.K= "};
-    static const QString dutzend[4] = {{}, " 1.D= ", " 2.D= ", " 3.D= "};
+    static CounterText noir, rouge, pair, impair, passe, manque;
+    writeCounter(fm.XPLabel_N, noir, " Noir= ", t.NoirCount);
+    writeCounter(fm.XPLabel_R, rouge, " Rouge= ", t.RougeCount);
+    writeCounter(fm.XPLabel_P, pair, " Pair= ", t.PairCount);
+    writeCounter(fm.XPLabel_I, impair, " Impair= ", t.ImpairCount);
+    writeCounter(fm.XPLabel_Ps, passe, " Passe= ", t.PasseCount);
+    writeCounter(fm.XPLabel_M, manque, " Manque= ", t.ManqueCount);
+    static const auto kolonne = prefixes<4>(".K= ");
+    static const auto dutzend = prefixes<4>(".D= ");
+    static CounterText kolonneShown[4], dutzendShown[4];
     for (int k = 1; k <= 3; ++k) {
-        writeCounter(fm.XPLabel_K[k], 5 + k, kolonne[k], t.KolonneCount[k]);
-        writeCounter(fm.XPLabel_D[k], 8 + k, dutzend[k], t.DutzendCount[k]);
+        writeCounter(fm.XPLabel_K[k], kolonneShown[k], kolonne[k], t.KolonneCount[k]);
+        writeCounter(fm.XPLabel_D[k], dutzendShown[k], dutzend[k], t.DutzendCount[k]);
     }
     static const auto sixLine = prefixes<12>(".TVS= ");
+    static CounterText sixLineShown[12];
     for (int k = 1; k <= 11; ++k)
-        writeCounter(fm.XPLabel_TVS[k], 11 + k, sixLine[k], t.TVSCount[k]);
+        writeCounter(fm.XPLabel_TVS[k], sixLineShown[k], sixLine[k], t.TVSCount[k]);
     static const auto threeLine = prefixes<15>(".TVP= ");
+    static CounterText threeLineShown[15];
     for (int k = 1; k <= 14; ++k)
-        writeCounter(fm.XPLabel_TVP[k], 22 + k, threeLine[k], t.TVPCount[k]);
+        writeCounter(fm.XPLabel_TVP[k], threeLineShown[k], threeLine[k], t.TVPCount[k]);
 }
 
 QString FallenPleinsText()

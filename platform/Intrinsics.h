@@ -89,11 +89,12 @@ class Shape : public QWidget
     Q_OBJECT
 public:
     explicit Shape(QWidget* parent = nullptr);
+    // An invalid colour: not filled.
     void setFill(QColor color)
     {
         m_fill = color;
         update();
-    } // invalid colour: not filled
+    }
     void setBorderWidth(int pixels)
     {
         m_borderWidth = pixels;

@@ -6,11 +6,11 @@
 
 namespace ctl {
 
+class InputBlocker;
+
 // A window of the program: one instance, created on first use, whose public members outlive an
 // unload. Its controls are built anew at each load and deleted at unload; the unload handler runs
 // on every unload, whether by code, by the close box or at shut-down.
-class InputBlocker;
-
 class Window : public QObject
 {
     Q_OBJECT

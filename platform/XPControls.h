@@ -98,11 +98,12 @@ public:
         update();
     }
     void setBackcolor(QColor c);
+    // 0: no border and no caption.
     void setBorderstyle(int style)
     {
         m_borderstyle = style;
         update();
-    } // 0: no border, no caption
+    }
     const QString& caption() const { return m_caption; }
 
 protected:
