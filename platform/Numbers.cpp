@@ -1,7 +1,10 @@
 #include "platform/Numbers.h"
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <locale.h>
 #include <string>
 
 namespace ctl {
@@ -11,11 +14,18 @@ bool isBlank(QChar c)
 {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
 }
+
+// The C locale's conversion: its decimal point is "." whatever the locale of the process.
+double toDouble(const std::string& number)
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return strtod_l(number.c_str(), nullptr, c);
+}
 } // namespace
 
 double Val(QStringView text)
 {
-    // Gather the characters that form the number, blanks removed, then let strtod convert them.
+    // Gather the characters that form the number, blanks removed, then convert them.
     std::string number;
     enum class State { Sign, Mantissa, ExpSign, ExpDigits } state = State::Sign;
     bool point = false;
@@ -56,7 +66,7 @@ double Val(QStringView text)
     // An exponent letter without digits is no part of the number.
     if ((state == State::ExpSign || state == State::ExpDigits) && beforeExponent != 0)
         number.resize(beforeExponent);
-    const double value = std::strtod(number.c_str(), nullptr);
+    const double value = toDouble(number);
     return value == 0.0 ? 0.0 : value; // no negative zero
 }
 

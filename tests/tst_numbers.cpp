@@ -2,6 +2,7 @@
 #include "platform/Random.h"
 
 #include <QTest>
+#include <clocale>
 #include <cmath>
 #include <limits>
 
@@ -9,6 +10,7 @@ class TestNumbers : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void val_data();
     void val();
     void rounding_data();
@@ -16,6 +18,13 @@ private slots:
     void saturation();
     void drawsAreFreshWithinOneClockTick();
 };
+
+// Our users' desktops are German: there the C library's decimal point is a comma.
+void TestNumbers::initTestCase()
+{
+    QVERIFY2(std::setlocale(LC_ALL, "de_DE.UTF-8"), "the locale de_DE.UTF-8 is missing");
+    QCOMPARE(std::localeconv()->decimal_point, ",");
+}
 
 void TestNumbers::val_data()
 {
