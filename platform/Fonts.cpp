@@ -1,6 +1,7 @@
 #include "platform/Fonts.h"
 
 #include <QFontDatabase>
+#include <QStringList>
 
 namespace ctl {
 
@@ -10,8 +11,11 @@ void installFontSubstitution()
     if (done)
         return;
     done = true;
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"),
-                              QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    // The layouts were set in a narrow sans serif: DejaVu Sans Condensed keeps their texts within the
+    // boxes laid out for them. The system's sans serif stands in where that face is missing.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               QStringList{QStringLiteral("DejaVu Sans Condensed"),
+                                           QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()});
 }
 
 QFont layoutFont(double points, bool bold, bool underline, const QString& family)
@@ -21,9 +25,6 @@ QFont layoutFont(double points, bool bold, bool underline, const QString& family
     font.setPointSizeF(points);
     font.setBold(bold);
     font.setUnderline(underline);
-    // The system's sans serif runs wider than the layouts' font: its semi-condensed face keeps the
-    // texts within the boxes they were laid out for.
-    font.setStretch(QFont::SemiCondensed);
     return font;
 }
 

@@ -5,7 +5,7 @@
 
 namespace ctl {
 
-// A font as a window layout names it. "MS Sans Serif" is mapped to the system's sans serif.
+// A font as a window layout names it. "MS Sans Serif" is mapped to DejaVu Sans Condensed.
 QFont layoutFont(double points = 8.25, bool bold = false, bool underline = false,
                  const QString& family = QStringLiteral("MS Sans Serif"));
 

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QValidator>
 #include <algorithm>
 
 namespace ctl {
@@ -118,9 +119,63 @@ void Label::paintEvent(QPaintEvent*)
 
 // --- TextBox ---
 
+// Sees every change of the box's text: what was inserted other than by a typed key is filtered.
+class KeyFilterValidator : public QValidator
+{
+public:
+    explicit KeyFilterValidator(TextBox* box) : QValidator(box), m_box(box) {}
+
+    State validate(QString& input, int& pos) const override
+    {
+        if (m_box->m_typing)
+            return Acceptable;
+        const QString& old = m_box->m_accepted;
+        qsizetype prefix = 0;
+        while (prefix < old.size() && prefix < input.size() && old[prefix] == input[prefix])
+            ++prefix;
+        qsizetype suffix = 0;
+        while (suffix < old.size() - prefix && suffix < input.size() - prefix &&
+               old[old.size() - 1 - suffix] == input[input.size() - 1 - suffix])
+            ++suffix;
+        const QString inserted = input.mid(prefix, input.size() - prefix - suffix);
+        if (inserted.isEmpty())
+            return Acceptable;
+        const QString kept = m_box->filtered(inserted);
+        input = input.left(prefix) + kept + input.right(suffix);
+        pos = int(prefix + kept.size());
+        return Acceptable;
+    }
+
+private:
+    TextBox* m_box;
+};
+
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
 {
     setFont(layoutFont(8.25));
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { m_accepted = text; });
+}
+
+void TextBox::setKeyPressHandler(std::function<void(int& keyAscii)> handler)
+{
+    m_keyPress = std::move(handler);
+    if (!validator())
+        setValidator(new KeyFilterValidator(this));
+}
+
+QString TextBox::filtered(const QString& inserted)
+{
+    QString kept;
+    for (QChar c : inserted) {
+        int code = c.unicode();
+        // A line end or a Backspace within the text is no key that was pressed.
+        if (code == 8 || code == 10 || code == 13)
+            continue;
+        m_keyPress(code);
+        if (code > 0 && code <= 0xFFFF)
+            kept += QChar(char16_t(code));
+    }
+    return kept;
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event)
@@ -146,15 +201,17 @@ void TextBox::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    m_typing = true;
     if (code == typed || code == 8 || code == 13 || code < 0 || code > 0xFFFF) {
         QLineEdit::keyPressEvent(event);
-        return;
+    } else {
+        // The handler chose another character: the box takes that one instead.
+        QKeyEvent replaced(event->type(), Qt::Key_unknown, event->modifiers() & Qt::ShiftModifier,
+                           QString(QChar(char16_t(code))));
+        QLineEdit::keyPressEvent(&replaced);
+        event->setAccepted(replaced.isAccepted());
     }
-    // The handler chose another character: the box takes that one instead.
-    QKeyEvent replaced(event->type(), Qt::Key_unknown, event->modifiers() & Qt::ShiftModifier,
-                       QString(QChar(char16_t(code))));
-    QLineEdit::keyPressEvent(&replaced);
-    event->setAccepted(replaced.isAccepted());
+    m_typing = false;
 }
 
 void TextBox::mouseReleaseEvent(QMouseEvent* event)
@@ -222,7 +279,7 @@ void Shape::paintEvent(QPaintEvent*)
 // --- Line ---
 
 Line::Line(QWidget* parent, int x1, int y1, int x2, int y2, int widthPixels)
-    : QWidget(parent), m_width(std::max(1, widthPixels)), m_color(Qt::black)
+    : QWidget(parent), m_width(std::max(1, widthPixels))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     const QPoint from(twips(x1), twips(y1));
@@ -239,7 +296,8 @@ Line::Line(QWidget* parent, int x1, int y1, int x2, int y2, int widthPixels)
 void Line::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setPen(QPen(m_color, m_width, Qt::SolidLine, Qt::SquareCap));
+    const QColor color = m_color.isValid() ? m_color : palette().color(QPalette::WindowText);
+    p.setPen(QPen(color, m_width, Qt::SolidLine, Qt::SquareCap));
     p.drawLine(m_from, m_to);
 }
 

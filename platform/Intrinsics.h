@@ -47,13 +47,14 @@ private:
 };
 
 // Single-line text box. The key-press handler sees each typed character's code (8 Backspace,
-// 13 Enter) and may set it to 0 to keep the box from taking the key.
+// 13 Enter) and may set it to 0 to keep the box from taking the key. Text that arrives otherwise
+// (pasted, dropped) passes the same handler character by character.
 class TextBox : public QLineEdit
 {
     Q_OBJECT
 public:
     explicit TextBox(QWidget* parent = nullptr);
-    void setKeyPressHandler(std::function<void(int& keyAscii)> handler) { m_keyPress = std::move(handler); }
+    void setKeyPressHandler(std::function<void(int& keyAscii)> handler);
     void setBackColor(QColor c);
     void setForeColor(QColor c);
     QColor BackColor() const;
@@ -67,7 +68,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    friend class KeyFilterValidator;
+    // The characters of an inserted text that the key-press handler lets in.
+    QString filtered(const QString& inserted);
     std::function<void(int&)> m_keyPress;
+    QString m_accepted; // the text before the change that is being validated
+    bool m_typing = false;
 };
 
 // Check box with a Value of 0 or 1; Click is raised after the box has taken its new state.
@@ -115,7 +121,8 @@ private:
     int m_borderWidth = 1;
 };
 
-// A straight line of the layout between two points of its container, in twips.
+// A straight line of the layout between two points of its container, in twips, in the window text
+// colour unless it is given one.
 class Line : public QWidget
 {
     Q_OBJECT
@@ -133,7 +140,7 @@ protected:
 private:
     QPoint m_from, m_to;
     int m_width;
-    QColor m_color;
+    QColor m_color; // invalid: the palette's window text
 };
 
 // A picture stretched to the control's box.

@@ -1,10 +1,12 @@
 #include "platform/Accessibility.h"
+#include "platform/Fonts.h"
 #include "platform/Intrinsics.h"
 #include "platform/Pacer.h"
 #include "platform/XPControls.h"
 #include "platform/XPLabel.h"
 
 #include <QAccessible>
+#include <QFontInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -73,6 +75,8 @@ private slots:
 
     void labelAutoSize();
     void lineGeometry();
+    void lineInWindowTextColour();
+    void layoutFontIsCondensed();
 
     void accessibleLabel_data();
     void accessibleLabel();
@@ -413,6 +417,23 @@ void TestControls::lineGeometry()
     QCOMPARE(image.pixelColor(QPoint(150, 46) - origin), QColor(Qt::red));
     QVERIFY(image.pixelColor(QPoint(90, 43) - origin) != QColor(Qt::red));
     QVERIFY(image.pixelColor(QPoint(152, 45) - origin) != QColor(Qt::red));
+}
+
+void TestControls::lineInWindowTextColour()
+{
+    QWidget container;
+    QPalette palette = container.palette();
+    palette.setColor(QPalette::WindowText, QColor(0x12, 0x34, 0x56));
+    container.setPalette(palette);
+    ctl::Line line(&container, 450, 675, 2250, 675, 3);
+    QCOMPARE(line.grab().toImage().pixelColor(QPoint(90, 45) - line.pos()), QColor(0x12, 0x34, 0x56));
+}
+
+void TestControls::layoutFontIsCondensed()
+{
+    const QFontInfo info(ctl::layoutFont(8.25, true));
+    QCOMPARE(info.family(), "DejaVu Sans Condensed");
+    QVERIFY(info.bold());
 }
 
 void TestControls::accessibleLabel_data()
