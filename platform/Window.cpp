@@ -4,9 +4,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEnterEvent>
+#include <QCursor>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <vector>
 
@@ -20,11 +24,47 @@ std::vector<Window**>& windowSlots()
 }
 } // namespace
 
-// Swallows the input meant for one window while that window is not enabled.
+// Swallows the input meant for one window while that window is not enabled. A window that takes no
+// input shows no mouse-over state either: its controls under the mouse are told that it left them,
+// and told again where it is when the window takes input again.
 class InputBlocker : public QObject
 {
 public:
-    explicit InputBlocker(QWidget* form) : m_form(form) { qApp->installEventFilter(this); }
+    explicit InputBlocker(QWidget* form) : m_form(form), m_mouse(QCursor::pos())
+    {
+        QList<QWidget*> widgets = form->findChildren<QWidget*>();
+        widgets.prepend(form);
+        for (QWidget* w : widgets) {
+            if (w->underMouse()) {
+                m_under.append(w);
+                QEvent leave(QEvent::Leave);
+                QCoreApplication::sendEvent(w, &leave);
+            }
+        }
+        qApp->installEventFilter(this);
+    }
+
+    // Input is taken again: the controls under the mouse learn of it.
+    void release()
+    {
+        qApp->removeEventFilter(this);
+        if (!m_form)
+            return;
+        QList<QPointer<QWidget>> under = m_under;
+        if (m_moved) {
+            under.clear();
+            for (QWidget* w = m_form->childAt(m_form->mapFromGlobal(m_mouse)); w && w != m_form; w = w->parentWidget())
+                under.prepend(w);
+            under.prepend(m_form);
+        }
+        for (const QPointer<QWidget>& w : under) {
+            if (!w || w->underMouse())
+                continue;
+            const QPointF local = w->mapFromGlobal(QPointF(m_mouse));
+            QEnterEvent enter(local, local, QPointF(m_mouse));
+            QCoreApplication::sendEvent(w, &enter);
+        }
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -34,6 +74,9 @@ public:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
         case QEvent::Wheel:
+        case QEvent::Enter:
+        case QEvent::HoverEnter:
+        case QEvent::HoverMove:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
         case QEvent::Shortcut:
@@ -49,6 +92,10 @@ public:
         }
         for (QObject* o = watched; o; o = o->parent()) {
             if (o == m_form) {
+                if (event->type() == QEvent::MouseMove) {
+                    m_mouse = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+                    m_moved = true;
+                }
                 event->ignore();
                 return true;
             }
@@ -57,7 +104,10 @@ public:
     }
 
 private:
-    QWidget* m_form;
+    QPointer<QWidget> m_form;
+    QList<QPointer<QWidget>> m_under; // when input was blocked
+    QPoint m_mouse;                   // where the mouse last moved meanwhile
+    bool m_moved = false;
 };
 
 Window::~Window()
@@ -119,7 +169,12 @@ void Window::Unload()
     delete m_blocker;
     m_blocker = nullptr;
     form->removeEventFilter(this);
+    // A window that closes hands the activation back to the window it stood over.
+    QWindow* owner = form->windowHandle() ? form->windowHandle()->transientParent() : nullptr;
+    const bool active = form->isActiveWindow();
     form->hide();
+    if (active && owner && owner->isVisible())
+        owner->requestActivate();
     controlsDestroyed();
     // Deleted later: the unload may come from an event of the window itself.
     form->deleteLater();
@@ -144,9 +199,12 @@ void Window::setEnabled(bool enabled)
     if (!m_form || enabled == !m_blocker)
         return;
     if (enabled) {
+        m_blocker->release();
         delete m_blocker;
         m_blocker = nullptr;
     } else {
+        QWidget* focus = QApplication::focusWidget();
+        m_focusBeforeRun = focus && (focus == m_form || m_form->isAncestorOf(focus)) ? focus : nullptr;
         m_blocker = new InputBlocker(m_form);
     }
 }
@@ -156,7 +214,8 @@ void Window::Reactivate()
     if (!m_form || !m_form->isVisible())
         return;
     m_form->activateWindow();
-    m_form->setFocus(Qt::OtherFocusReason);
+    QWidget* focus = m_focusBeforeRun ? m_focusBeforeRun.data() : m_form.data();
+    focus->setFocus(Qt::OtherFocusReason);
 }
 
 bool Window::eventFilter(QObject* watched, QEvent* event)

@@ -27,7 +27,8 @@ public:
     // its look: its controls keep their own enabled state, as on the platform the layouts come from.
     bool Enabled() const;
     void setEnabled(bool enabled);
-    // Brings the window to the front and gives it the keyboard focus again.
+    // Brings the window to the front and gives the keyboard focus back to the control that had it
+    // when the window was last disabled (the window itself when none of its controls had it).
     virtual void Reactivate();
     QWidget* form() const { return m_form; }
 
@@ -47,6 +48,7 @@ protected:
 private:
     QPointer<QWidget> m_form;
     InputBlocker* m_blocker = nullptr;
+    QPointer<QWidget> m_focusBeforeRun;
     bool m_unloading = false;
 };
 

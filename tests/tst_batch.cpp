@@ -6,6 +6,8 @@
 #include "platform/Random.h"
 #include "tests/TestSupport.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <QTimer>
 #include <numeric>
@@ -56,6 +58,9 @@ private slots:
     void keyFilter();
     void thresholdBoxesAreNotFiltered();
     void leadingZeros();
+    void enterAgainAfterBatch();
+    void pastedTextIsFiltered();
+    void noMouseOverWhileDisabled();
     void cancelDuringBatch();
     void mainWindowTakesNoInputDuringBatch();
     void closingProgressWindowCancels();
@@ -172,6 +177,69 @@ void TestBatch::leadingZeros()
     QTest::keyClick(fm.Text[0], Qt::Key_Enter);
     QCOMPARE(fm.Coup, int16_t(14));
     checkConsistent(fm);
+}
+
+void TestBatch::enterAgainAfterBatch()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    QVERIFY(QTest::qWaitForWindowActive(fm.form()));
+    QTest::mouseClick(fm.Text[0], Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), "10");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(fm.Coup, int16_t(10));
+    // The keys go wherever the focus is after the batch, as the user's next key does.
+    QTRY_VERIFY(QApplication::focusWidget() != nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(fm.Coup, int16_t(20));
+    QTRY_COMPARE(QApplication::focusWidget(), fm.Text[0]);
+    checkConsistent(fm);
+}
+
+void TestBatch::pastedTextIsFiltered()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    QVERIFY(QTest::qWaitForWindowActive(fm.form()));
+    QTest::mouseClick(fm.Text[0], Qt::LeftButton);
+    QGuiApplication::clipboard()->setText("-5abc1e9");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(fm.Text[0]->text(), "519");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(fm.Text[0]->text(), "519519");
+    if (QGuiApplication::clipboard()->supportsSelection()) {
+        QGuiApplication::clipboard()->setText(" 2,5 ", QClipboard::Selection);
+        QTest::mouseClick(fm.Text[0], Qt::MiddleButton);
+        QCOMPARE(fm.Text[0]->text(), "51951925");
+    }
+    QCOMPARE(fm.Coup, int16_t(0));
+    // The threshold boxes take pasted text as they take typed text: unfiltered.
+    QTest::mouseClick(fm.Text[1], Qt::LeftButton, {}, QPoint(), -1);
+    fm.Text[1]->setFocus();
+    QTest::keyClick(fm.Text[1], Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(fm.Text[1]->text(), "-5abc1e9");
+}
+
+void TestBatch::noMouseOverWhileDisabled()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    ctl::XPLabel* key = fm.xpLabel_Tableau[17];
+    QVERIFY(QTest::qWaitForWindowExposed(fm.form()));
+    QTest::mouseMove(key);
+    QTRY_COMPARE(key->currentState(), ctl::XPLabel::Over);
+    QList<ctl::XPLabel::State> during;
+    int draws = 0;
+    ctl::Random::setTestSource([&] {
+        if (++draws == 3) {
+            during << key->currentState();
+            QTest::mouseMove(fm.xpLabel_Tableau[5]);
+            QCoreApplication::processEvents();
+            during << fm.xpLabel_Tableau[5]->currentState();
+        }
+        return 0.5f;
+    });
+    pressEnter(fm, "5");
+    QCOMPARE(during, (QList<ctl::XPLabel::State>{ctl::XPLabel::Normal, ctl::XPLabel::Normal}));
+    // Usable again: the key under the mouse shows it.
+    QTRY_COMPARE(fm.xpLabel_Tableau[5]->currentState(), ctl::XPLabel::Over);
 }
 
 void TestBatch::cancelDuringBatch()
