@@ -7,12 +7,16 @@
 #include "mainwindow/Frm_Main.h"
 #include "mainwindow/Frm_Progressbar.h"
 #include "platform/Dialogs.h"
+#include "platform/Events.h"
+#include "platform/Files.h"
 #include "platform/Numbers.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSaveFile>
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 using ctl::numText;
 
@@ -22,7 +26,8 @@ const QString FileFilter = QStringLiteral("Textdateien (*.txt)|*.txt");
 
 void reportFileError(const QString& title, const QString& what, const QString& path, const QString& reason)
 {
-    const QString text = what.arg(QDir::toNativeSeparators(path)) + QStringLiteral("\n\n") + reason;
+    const QString text =
+        what.arg(QDir::toNativeSeparators(path)) + QStringLiteral("\n\n") + ctl::fileErrorReason(reason);
     ctl::MsgBox::show(text, ctl::vbCritical, title);
 }
 
@@ -98,13 +103,16 @@ void SavePermanenz()
         data += QByteArray::number(number);
         data += " \r\n";
     }
-    const qint64 written = file.write(data);
+    // A write cut short is tried again for the rest: the next attempt tells why it stopped.
+    qint64 written = 0;
+    qint64 last = 0;
+    while (written < data.size() && (last = file.write(data.constData() + written, data.size() - written)) > 0)
+        written += last;
     if (written != data.size()) {
-        const QString reason = written < 0 ? file.errorString()
-                                           : QString::fromUtf8("Nur %1 von %2 Bytes konnten geschrieben werden "
-                                                               "(ist der Datenträger voll?).")
-                                                 .arg(written)
-                                                 .arg(data.size());
+        const QString reason = last < 0 ? file.errorString()
+                                        : QString::fromUtf8("Nur %1 von %2 Bytes konnten geschrieben werden.")
+                                              .arg(written)
+                                              .arg(data.size());
         file.cancelWriting();
         reportFileError(title, failed, path, reason);
         return;
@@ -112,6 +120,46 @@ void SavePermanenz()
     if (!file.commit())
         reportFileError(title, failed, path, file.errorString());
 }
+
+namespace {
+
+// Keeps the window answering while a file is read: events are delivered every 50 ms, and once the
+// reading has taken 0.2 s the progress window shows how much of the file is read, with its cancel.
+class ReadingProgress
+{
+public:
+    explicit ReadingProgress(qint64 size) : m_size(size) { m_clock.start(); }
+
+    // After each block read: false once the user cancelled or the program is ending.
+    bool step(qint64 bytesRead)
+    {
+        const qint64 now = m_clock.elapsed();
+        if (now - m_lastDelivery < DeliveryMs)
+            return true;
+        m_lastDelivery = now;
+        Frm_Progressbar& pb = Frm_Progressbar::instance();
+        if (!m_shown && now >= ShowAfterMs) {
+            m_shown = true;
+            pb.Load();
+            pb.xpProgress->setMax(float(m_size));
+            pb.Show();
+        }
+        if (m_shown && pb.Loaded())
+            pb.xpProgress->setValue(float(bytesRead));
+        ctl::DoEventsNow();
+        return pb.Abbruch != 1 && Frm_Main::instance().Loaded();
+    }
+
+private:
+    static constexpr qint64 DeliveryMs = 50;
+    static constexpr qint64 ShowAfterMs = 200;
+    QElapsedTimer m_clock;
+    qint64 m_size;
+    qint64 m_lastDelivery = 0;
+    bool m_shown = false;
+};
+
+} // namespace
 
 void LoadPermanenz()
 {
@@ -121,45 +169,55 @@ void LoadPermanenz()
     if (path.isEmpty())
         return;
 
-    const QString cannotOpen = QString::fromUtf8("Die Datei „%1“ konnte nicht geöffnet werden.");
-    const QString cannotRead = QString::fromUtf8("Die Datei „%1“ konnte nicht gelesen werden.");
-
-    // Counting pass: nothing changes until the whole file has been read once.
-    int total = 0;
-    {
-        PermanenzReader counter(path);
-        if (!counter.open()) {
-            reportFileError(title, cannotOpen, path, counter.errorString());
-            return;
-        }
-        int value = 0;
-        while (counter.next(value)) {
-            if (value >= 0 && total < INT_MAX)
-                ++total;
-        }
-        if (counter.failed()) {
-            reportFileError(title, cannotRead, path, counter.errorString());
-            return;
-        }
-    }
-
     PermanenzReader reader(path);
-    if (!reader.open()) {
-        reportFileError(title, cannotOpen, path, reader.errorString());
+    QString reason;
+    if (!reader.open(reason)) {
+        reportFileError(title, QString::fromUtf8("Die Datei „%1“ konnte nicht geöffnet werden."), path, reason);
         return;
     }
+
+    // The file is read once. Its valid lines all count for the total; of their numbers, those the
+    // Permanenz can still take are kept, and one more, which the coup road then refuses.
     fm.setEnabled(false);
-    ProgressRun run(total, true);
-    int loaded = 0;
+    const int room = MaxCoups - fm.Coup;
+    std::vector<int8_t> numbers;
+    int total = 0;
+    ReadingProgress progress(reader.size());
+    reader.setBlockHandler([&] { return progress.step(reader.bytesRead()); });
     int value = 0;
     while (reader.next(value)) {
-        if (value >= 0) {
-            if (!RecordCoup(value))
-                break;
-            fm.ChanceGrid().setCurrentRow(fm.Coup);
-            ++loaded;
-            run.Report(fm.Coup, loaded);
-        }
+        if (value < 0)
+            continue;
+        if (int(numbers.size()) <= room)
+            numbers.push_back(int8_t(value));
+        if (total < INT_MAX)
+            ++total;
+    }
+    if (!fm.Loaded())
+        return;
+    if (reader.stopped() || reader.failed() || reader.binary()) {
+        fm.setEnabled(true);
+        Frm_Progressbar::instance().Unload();
+        if (reader.failed())
+            reportFileError(title, QString::fromUtf8("Die Datei „%1“ konnte nicht gelesen werden."), path,
+                            reader.errorString());
+        else if (reader.binary())
+            reportFileError(title, QString::fromUtf8("Die Datei „%1“ ist keine Textdatei."), path,
+                            QString::fromUtf8("Eine Permanenz enthält eine Zahl von 0 bis 36 je Zeile. "
+                                              "Es wurde nichts geladen."));
+        return;
+    }
+
+    if (Frm_Progressbar::instance().Loaded())
+        Frm_Progressbar::instance().xpProgress->setValue(0);
+    ProgressRun run(total, true);
+    int loaded = 0;
+    for (const int number : numbers) {
+        if (!RecordCoup(number))
+            break;
+        fm.ChanceGrid().setCurrentRow(fm.Coup);
+        ++loaded;
+        run.Report(fm.Coup, loaded);
         if (run.CancelRequested())
             break;
     }
@@ -167,29 +225,37 @@ void LoadPermanenz()
         return;
     fm.setEnabled(true);
     run.End();
-    // The file changed or vanished between the passes: what was read stays, as after a cancel.
-    if (reader.failed())
-        reportFileError(title, cannotRead, path, reader.errorString());
 }
 
-bool PermanenzReader::open()
+bool PermanenzReader::open(QString& reason)
 {
-    return m_file.open(QIODevice::ReadOnly);
+    return ctl::openRegularFile(m_file, reason);
 }
 
 bool PermanenzReader::refill()
 {
+    if (m_stopped)
+        return false;
+    if (m_read > 0 && m_onBlock && !m_onBlock()) {
+        m_stopped = true;
+        return false;
+    }
     m_buffer.resize(64 * 1024);
     const qint64 got = m_file.read(m_buffer.data(), m_buffer.size());
     if (got < 0)
         m_failed = true;
     m_buffer.resize(std::max<qint64>(0, got));
     m_pos = 0;
+    if (m_read == 0 && m_buffer.startsWith("\xEF\xBB\xBF"))
+        m_pos = 3;
+    m_read += std::max<qint64>(0, got);
     return got > 0;
 }
 
 bool PermanenzReader::next(int& value)
 {
+    if (m_binary)
+        return false;
     enum { Lead, Digits, Trail, Bad } state = Lead;
     int number = 0;
     bool content = false; // a byte of this line other than its line end has been read
@@ -213,12 +279,15 @@ bool PermanenzReader::next(int& value)
             content = true;
             state = Digits;
             number = std::min(number * 10 + (b - '0'), 1000);
+        } else if (b == '\0') {
+            m_binary = true;
+            return false;
         } else {
             content = true;
             state = Bad;
         }
     }
-    if (!ended && (!content || m_failed))
+    if (!ended && (!content || m_failed || m_stopped))
         return false;
     value = ((state == Digits || state == Trail) && number <= 36) ? number : -1;
     return true;

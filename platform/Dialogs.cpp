@@ -145,7 +145,8 @@ void CommonDialog::run(bool save)
         shown().push_back({save, DialogTitle, Filter, Flags});
         return;
     }
-    QFileDialog::Options options;
+    // Qt's own dialog, in the program's language whatever the desktop's.
+    QFileDialog::Options options = QFileDialog::DontUseNativeDialog;
     if (save && !(Flags & cdlOFNOverwritePrompt))
         options |= QFileDialog::DontConfirmOverwrite;
     const QString filter = qtFilter(Filter);

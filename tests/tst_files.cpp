@@ -3,21 +3,31 @@
 #include "mainwindow/Frm_Progressbar.h"
 #include "mainwindow/M_Eingabe.h"
 #include "platform/Dialogs.h"
+#include "platform/Files.h"
 #include "tests/TestSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <csignal>
+#include <cerrno>
+#include <clocale>
+#include <cstring>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -113,7 +123,9 @@ private slots:
     void sevenLineExample();
     void lineEnds_data();
     void lineEnds();
-    void longLinesAndBinary();
+    void longLinesAndOddBytes();
+    void badFiles_data();
+    void badFiles();
     void loadAppends();
     void loadPastTheLimit();
     void cancelledDialogs();
@@ -121,6 +133,8 @@ private slots:
     void cancelDuringLoad();
     void unreadableFile_data();
     void unreadableFile();
+    void errorReasons_data();
+    void errorReasons();
     void unwritableTarget();
     void failedSaveKeepsOldFile();
     void realPermanences_data();
@@ -209,7 +223,8 @@ void TestFiles::lines()
     QFETCH(int, value);
     write(path("line.txt"), line + "\r\n");
     PermanenzReader reader(path("line.txt"));
-    QVERIFY(reader.open());
+    QString reason;
+    QVERIFY(reader.open(reason));
     int read = -2;
     QVERIFY(reader.next(read));
     QCOMPARE(read, value);
@@ -250,17 +265,141 @@ void TestFiles::lineEnds()
     QCOMPARE(coups(), expected);
 }
 
-void TestFiles::longLinesAndBinary()
+void TestFiles::longLinesAndOddBytes()
 {
-    // A line of a million blanks around a number is valid; binary bytes and a huge line are not.
+    // A line of a million blanks around a number is valid; a line of odd bytes and a huge line are not.
     QByteArray bytes = QByteArray(1000000, ' ') + "9" + QByteArray(1000000, ' ') + "\n";
     bytes += QByteArray(3000000, 'x') + "\n";
-    for (int i = 0; i < 256; ++i)
+    for (int i = 1; i < 256; ++i)
         bytes += char(i);
     bytes += "\n5\n";
     write(path("gross.txt"), bytes);
     load(path("gross.txt"));
     QCOMPARE(coups(), (QList<int>{9, 5}));
+}
+
+void TestFiles::badFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("meanwhile"); // what happens to the file while it is loaded
+    QTest::addColumn<QList<int>>("expected");
+    QTest::addColumn<QString>("message");
+
+    const QString special = QString::fromUtf8("keine gewöhnliche Datei");
+    const QByteArray sevens = QByteArray("7\n").repeated(300);
+    QList<int> seven(300, 7);
+    seven.prepend(8);
+    QByteArray random(1 << 20, 0);
+    for (qsizetype i = 0; i < random.size(); ++i)
+        random[i] = char((i * 7919 + (i >> 7) * 104729) % 256);
+
+    QTest::newRow("/dev/zero") << "/dev/zero" << QByteArray() << "" << QList<int>{8} << special;
+    QTest::newRow("/dev/urandom") << "/dev/urandom" << QByteArray() << "" << QList<int>{8} << special;
+    QTest::newRow("FIFO") << "fifo" << QByteArray() << "" << QList<int>{8} << special;
+    QTest::newRow("socket") << "socket" << QByteArray() << "" << QList<int>{8} << special;
+    QTest::newRow("binary bytes") << "binaer.txt" << random << "" << QList<int>{8} << "ist keine Textdatei";
+    QTest::newRow("UTF-16") << "utf16.txt" << QByteArray("\xFF\xFE" "5\0\n\0" "6\0\n\0", 10) << ""
+                            << QList<int>{8} << "ist keine Textdatei";
+    QTest::newRow("UTF-8 with a mark") << "bom.txt" << QByteArray("\xEF\xBB\xBF" "5\r\n6\r\n") << ""
+                                       << QList<int>{8, 5, 6} << "";
+    QTest::newRow("mark after the start") << "bom2.txt" << QByteArray("5\n\xEF\xBB\xBF" "6\n") << ""
+                                          << QList<int>{8, 5} << "";
+    QTest::newRow("grows while recorded") << "waechst.txt" << sevens << "grow" << seven << "";
+    QTest::newRow("shrinks while recorded") << "schrumpft.txt" << sevens << "shrink" << seven << "";
+    QTest::newRow("huge, cancelled while read") << "riesig.txt" << QByteArray() << "huge" << QList<int>{8} << "";
+}
+
+void TestFiles::badFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, meanwhile);
+    QFETCH(QList<int>, expected);
+    QFETCH(QString, message);
+    // The huge file lives in memory where it can: it grows past a hundred megabytes.
+    QTemporaryDir shm(QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/tessivo-XXXXXX") : QString());
+    const QString name = file.startsWith('/') ? file : shm.filePath(file);
+    // Written in blocks that take the reader longer than the progress window waits.
+    const QByteArray block = meanwhile == "huge" ? QByteArray("5\n").repeated(1 << 24) : QByteArray();
+    int listener = -1;
+    if (file == "fifo") {
+        QCOMPARE(mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+    } else if (file == "socket") {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        qstrncpy(address.sun_path, QFile::encodeName(name).constData(), sizeof address.sun_path);
+        listener = socket(AF_UNIX, SOCK_STREAM, 0);
+        QCOMPARE(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        QCOMPARE(listen(listener, 1), 0);
+    } else if (!file.startsWith('/')) {
+        write(name, bytes + block);
+    }
+    auto closeListener = qScopeGuard([&] {
+        if (listener >= 0)
+            close(listener);
+    });
+
+    TestSupport::recordCoups({8});
+    const QStringList before = shownCounts();
+    Frm_Main& fm = Frm_Main::instance();
+    Frm_Progressbar& pb = Frm_Progressbar::instance();
+    bool changed = false;
+    float barMax = 0, barValue = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, [&] {
+        if (changed)
+            return;
+        QFile f(name);
+        if (meanwhile == "huge" && !pb.Visible() && QFileInfo(name).size() < 1024 * 1024 * 1024) {
+            QVERIFY(f.open(QIODevice::Append));
+            f.write(block);
+            return;
+        }
+        if (!pb.Loaded())
+            return;
+        const bool recording = !pb.Lbl_Status->Caption().isEmpty();
+        if (meanwhile == "grow" && recording) {
+            QVERIFY(f.open(QIODevice::Append));
+            f.write(QByteArray("9\n").repeated(1000));
+            changed = true;
+        } else if (meanwhile == "shrink" && recording) {
+            QVERIFY(f.resize(0));
+            changed = true;
+        } else if (meanwhile == "huge" && !recording) {
+            // Cancelled while the file is still being read.
+            barMax = pb.xpProgress->Max();
+            barValue = pb.xpProgress->Value();
+            QTest::mouseClick(pb.xpButton, Qt::LeftButton);
+            changed = true;
+        }
+    });
+    timer.start(0);
+    ctl::MsgBox::setNextAnswer(ctl::vbOK);
+    QElapsedTimer clock;
+    clock.start();
+    load(name);
+    QVERIFY2(clock.elapsed() < 20000, "the load took far too long");
+
+    QCOMPARE(coups(), expected);
+    if (expected.size() == 1)
+        QCOMPARE(shownCounts(), before);
+    if (message.isEmpty()) {
+        QVERIFY(ctl::MsgBox::shown().empty());
+    } else {
+        QCOMPARE(ctl::MsgBox::shown().size(), 1u);
+        const ctl::ShownBox box = ctl::MsgBox::shown().front();
+        QVERIFY2(box.text.contains(name) && box.text.contains(message), qPrintable(box.text));
+        QCOMPARE(box.title, "Permanenz laden");
+        QCOMPARE(box.style, int(ctl::vbCritical));
+    }
+    if (!meanwhile.isEmpty())
+        QVERIFY(changed);
+    if (meanwhile == "huge") // the bar counts the bytes read of the file's size at the start
+        QVERIFY2(barMax == float(block.size()) && barValue > 0, qPrintable(QString("%1 of %2").arg(barValue).arg(barMax)));
+    QVERIFY(fm.Enabled());
+    QVERIFY(!pb.Loaded());
+    QCOMPARE(pb.Abbruch, uint8_t(0));
 }
 
 void TestFiles::loadAppends()
@@ -325,6 +464,7 @@ void TestFiles::cancelledDialogs()
 struct DialogAnswer
 {
     QString title, filters, otherBox;
+    QStringList texts; // of its labels and buttons, as the user reads them
     bool confirmsOverwrite = false;
     bool answered = false;
 };
@@ -350,7 +490,15 @@ static std::shared_ptr<DialogAnswer> answerFileDialog(const QString& name)
         const bool first = !seen->answered && dialog;
         const bool again = seen->answered && dialog == *answering && clock->elapsed() - *answeredAt > 200;
         if (!late && (first || again)) {
-            *seen = {dialog->windowTitle(), dialog->nameFilters().join(";;"), seen->otherBox,
+            QStringList texts;
+            for (auto* label : dialog->findChildren<QLabel*>())
+                texts << label->text();
+            for (auto* button : dialog->findChildren<QAbstractButton*>())
+                if (!button->text().isEmpty())
+                    texts << button->text();
+            const bool saving = dialog->acceptMode() == QFileDialog::AcceptSave;
+            TestSupport::saveScreenshot(dialog, saving ? "screenshot-save-dialog.png" : "screenshot-open-dialog.png");
+            *seen = {dialog->windowTitle(), dialog->nameFilters().join(";;"), seen->otherBox, texts,
                      !dialog->testOption(QFileDialog::DontConfirmOverwrite), true};
             *answering = dialog;
             *answeredAt = clock->elapsed();
@@ -387,6 +535,8 @@ void TestFiles::realDialogs()
     QCOMPARE(saved->otherBox, QString());
     QCOMPARE(saved->title, "Permanenz speichern");
     QCOMPARE(saved->filters, "Textdateien (*.txt)");
+    for (const char* text : {"Suchen in:", "Datei&name:", "Dateien des Typs:", "S&peichern", "Abbrechen"})
+        QVERIFY2(saved->texts.contains(QString::fromUtf8(text)), text);
     QVERIFY(saved->confirmsOverwrite);
     QCOMPARE(readAll(target), QByteArray(" 5 \r\n 36 \r\n"));
 
@@ -440,9 +590,9 @@ void TestFiles::unreadableFile_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("words");
     QTest::newRow("missing") << "fehlt.txt"
-                             << "konnte nicht geöffnet werden";
+                             << "konnte nicht geöffnet werden.\n\nDie Datei oder der Ordner existiert nicht.";
     QTest::newRow("a folder") << "ordner"
-                              << "konnte nicht geöffnet werden";
+                              << "konnte nicht geöffnet werden.\n\nDas ist ein Ordner, keine Datei.";
     QTest::newRow("read error") << "/proc/self/mem"
                                 << "konnte nicht gelesen werden";
 }
@@ -466,6 +616,35 @@ void TestFiles::unreadableFile()
     QVERIFY(Frm_Main::instance().Enabled());
 }
 
+void TestFiles::errorReasons_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("german");
+    QTest::newRow("missing") << ENOENT << "Die Datei oder der Ordner existiert nicht.";
+    QTest::newRow("access denied") << EACCES << QString::fromUtf8("Zugriff verweigert: Die Berechtigung fehlt.");
+    QTest::newRow("not permitted") << EPERM << QString::fromUtf8("Zugriff verweigert: Die Berechtigung fehlt.");
+    QTest::newRow("a folder") << EISDIR << "Das ist ein Ordner, keine Datei.";
+    QTest::newRow("disk full") << ENOSPC << QString::fromUtf8("Auf dem Datenträger ist kein Platz mehr frei.");
+    QTest::newRow("read-only") << EROFS << QString::fromUtf8("Der Datenträger ist schreibgeschützt.");
+    QTest::newRow("too large") << EFBIG << QString::fromUtf8("Die Datei ist zu groß.");
+    QTest::newRow("another cause") << EIO << QString::fromLocal8Bit(std::strerror(EIO));
+}
+
+void TestFiles::errorReasons()
+{
+    QFETCH(int, code);
+    QFETCH(QString, german);
+    // The system's words as the desktop's language gives them, and as an English desktop would.
+    QCOMPARE(ctl::fileErrorReason(QString::fromLocal8Bit(std::strerror(code))), german);
+    const QByteArray messages = std::setlocale(LC_MESSAGES, nullptr);
+    std::setlocale(LC_MESSAGES, "C");
+    const QString english = QString::fromLocal8Bit(std::strerror(code));
+    std::setlocale(LC_MESSAGES, messages.constData());
+    if (code != EIO)
+        QCOMPARE(ctl::fileErrorReason(english), german);
+    QCOMPARE(ctl::fileErrorReason(code), german);
+}
+
 void TestFiles::unwritableTarget()
 {
     TestSupport::recordCoups({8, 9});
@@ -485,8 +664,8 @@ void TestFiles::failedSaveKeepsOldFile()
     write(target, " 1 \r\n 2 \r\n");
     for (int i = 0; i < 200; ++i)
         TestSupport::recordCoups({i % 37});
-    // The disk fills up part-way: files may grow to 100 bytes only.
-    std::signal(SIGXFSZ, SIG_IGN);
+    // The disk fills up part-way: files may grow to 100 bytes only. The program's own set-up keeps
+    // the write past the limit from ending the process.
     rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
     rlimit small = old;
@@ -496,7 +675,8 @@ void TestFiles::failedSaveKeepsOldFile()
     save(target);
     setrlimit(RLIMIT_FSIZE, &old);
     QCOMPARE(ctl::MsgBox::shown().size(), 1u);
-    QVERIFY(ctl::MsgBox::shown().front().text.contains("alt.txt"));
+    const QString text = ctl::MsgBox::shown().front().text;
+    QVERIFY2(text.contains("alt.txt") && text.contains(QString::fromUtf8("zu groß")), qPrintable(text));
     QCOMPARE(readAll(target), QByteArray(" 1 \r\n 2 \r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"alt.txt"}); // no half-written file left
     QCOMPARE(Frm_Main::instance().Coup, int16_t(200));
