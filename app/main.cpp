@@ -1,14 +1,12 @@
 #include "mainwindow/Frm_Start.h"
-#include "platform/Accessibility.h"
+#include "platform/Program.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Korvelles Tessivo");
-    QApplication::setApplicationVersion(TESSIVO_VERSION);
-    ctl::installAccessibility();
+    ctl::Program::prepare();
     Frm_Start::instance().Show();
     return app.exec();
 }

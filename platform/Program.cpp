@@ -1,8 +1,25 @@
 #include "platform/Program.h"
 
-#include <QCoreApplication>
+#include "platform/Accessibility.h"
+#include "platform/Fonts.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+
+// Fontconfig keeps a cache it never frees and only reaches through its own threads' storage.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif
 
 namespace ctl::Program {
 
@@ -19,6 +36,27 @@ bool& ended()
     return value;
 }
 } // namespace
+
+void prepare()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    // A write beyond the file-size limit would otherwise end the process with every coup in memory.
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    QApplication::setApplicationName(QStringLiteral("Korvelles Tessivo"));
+    QApplication::setApplicationVersion(TESSIVO_VERSION);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QLocale::setDefault(german);
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(german, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    installFontSubstitution();
+    installAccessibility();
+}
 
 QString folder()
 {
@@ -51,6 +89,10 @@ void end()
         return;
     }
     std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    // _Exit skips the sanitizer's own check at exit: leaks of the real shut-down are reported here.
+    __lsan_do_leak_check();
+#endif
     std::_Exit(0);
 }
 

@@ -8,6 +8,12 @@ namespace ctl {
 // The process-wide services of the runtime: the program's folder and version, and ending at once.
 namespace Program {
 
+// Sets the process up as the program runs: the application's name and version, Qt's own texts in
+// German whatever the desktop's language, the layout fonts, assistive technology, and writes past
+// the file-size limit that fail with an error instead of ending the process. Called once the
+// QApplication exists; later calls do nothing.
+void prepare();
+
 QString folder();
 int versionMajor();
 int versionMinor();

@@ -3,7 +3,6 @@
 #include "evaluation/M_Chancen.h"
 #include "mainwindow/Frm_Progressbar.h"
 #include "mainwindow/M_Eingabe.h"
-#include "platform/Accessibility.h"
 #include "platform/Dialogs.h"
 #include "platform/Events.h"
 #include "platform/Pacer.h"
@@ -23,7 +22,7 @@ int endCalls = 0;
 
 void freshState()
 {
-    ctl::installAccessibility();
+    ctl::Program::prepare();
     ctl::destroyAllWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ChanceTallies = ChanceTalliesData{};
