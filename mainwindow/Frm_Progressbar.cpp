@@ -4,7 +4,9 @@
 #include "platform/Events.h"
 #include "platform/Fonts.h"
 #include "platform/Numbers.h"
+#include "platform/Pacer.h"
 
+#include <QApplication>
 #include <QWindow>
 
 using ctl::twipsRect;
@@ -90,11 +92,14 @@ QString StatusLine(int shown, int total, int done)
 ProgressRun::ProgressRun(int total, bool cancellable) : m_total(total), m_cancellable(cancellable)
 {
     Frm_Progressbar& pb = Frm_Progressbar::instance();
+    m_active = QApplication::activeWindow();
     pb.Load();
     pb.xpProgress->setMax(float(total));
     if (!cancellable)
         pb.xpButton->setEnabled(false);
     pb.Show();
+    if (!cancellable)
+        ctl::WaitExposed(pb.form());
 }
 
 void ProgressRun::Report(int shown, int done)
@@ -104,6 +109,8 @@ void ProgressRun::Report(int shown, int done)
         return;
     pb.Lbl_Status->setCaption(StatusLine(shown, m_total, done));
     pb.xpProgress->setValue(float(done));
+    if (!m_cancellable)
+        ctl::Pacer::paintDue();
 }
 
 bool ProgressRun::CancelRequested()
@@ -121,4 +128,6 @@ void ProgressRun::End()
         return;
     m_ended = true;
     Frm_Progressbar::instance().Unload();
+    if (!m_cancellable && m_active && m_active->isVisible() && QApplication::activeWindow() != m_active)
+        m_active->activateWindow();
 }

@@ -4,6 +4,7 @@
 #include "platform/Window.h"
 #include "platform/XPControls.h"
 
+#include <QPointer>
 #include <cstdint>
 
 // The small window that stands over the main window while a long run executes.
@@ -38,6 +39,9 @@ QString StatusLine(int shown, int total, int done);
 
 // The protocol that the long runs share: the bar's maximum, the window shown modeless, the status
 // line and bar after each step, and for cancellable runs the delivery of events and the cancel test.
+// A run that cannot be cancelled greys out "&Abbrechen" and delivers no events: it shows the window
+// on the screen before its first step and paints it itself, at most once a frame, and at its end it
+// gives the activation back to the window that had it.
 // The window is unloaded by End(), or when the run goes out of scope.
 class ProgressRun
 {
@@ -57,4 +61,5 @@ private:
     int m_total;
     bool m_cancellable;
     bool m_ended = false;
+    QPointer<QWidget> m_active;
 };
