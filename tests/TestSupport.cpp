@@ -17,6 +17,7 @@
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
+#include <cstring>
 
 namespace TestSupport {
 
@@ -92,6 +93,35 @@ void clickCheckBox(QCheckBox* box)
     option.initFrom(box);
     const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
     QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
+}
+
+bool ViewState::operator==(const ViewState& other) const
+{
+    return coup == other.coup && plein == other.plein && chance == other.chance && captions == other.captions &&
+           colours == other.colours && std::memcmp(&tallies, &other.tallies, sizeof tallies) == 0;
+}
+
+ViewState viewState()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    ViewState s;
+    s.coup = fm.Coup;
+    s.plein = fm.Plein;
+    ctl::Grid& grid = fm.ChanceGrid();
+    for (int r = 1; r <= grid.RowCount(); ++r) {
+        QStringList cells;
+        for (int c = 1; c <= grid.ColumnCount(); ++c)
+            cells << grid.Row(r).CellText(c);
+        s.chance << cells;
+    }
+    for (auto* l : fm.form()->findChildren<ctl::XPLabel*>()) {
+        s.captions << l->Caption();
+        for (QColor c : {l->forecolor(), l->backcolor(), l->forecolordis(), l->backcolordis()})
+            s.colours << c.name();
+    }
+    s.captions << fm.Label[4]->Caption();
+    s.tallies = ChanceTallies;
+    return s;
 }
 
 ProgressRecorder::ProgressRecorder()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "evaluation/M_Chancen.h"
 #include "mainwindow/Frm_Main.h"
 
 #include <QElapsedTimer>
@@ -30,6 +31,19 @@ QString dataFile(const QString& name);
 void chooseFamily(int k);
 // Clicks a check box on its box.
 void clickCheckBox(QCheckBox* box);
+
+// What the user sees of the Permanenz and its evaluation, the grid's current row aside: the coup
+// state, every cell text of the chance view, the captions and colours of every label, the tallies.
+struct ViewState
+{
+    int coup = 0, plein = 0;
+    QList<QStringList> chance;
+    QStringList captions;
+    QStringList colours;
+    ChanceTalliesData tallies;
+    bool operator==(const ViewState& other) const;
+};
+ViewState viewState();
 
 // Watches the progress window and keeps each new status line with the bar's value and maximum: while
 // a run delivers events (after every step, since freshState() lets DoEvents deliver each time), and

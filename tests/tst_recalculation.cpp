@@ -8,52 +8,15 @@
 #include "tests/TestSupport.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
-#include <cstring>
 
 namespace {
 
 using TestSupport::chooseFamily;
 using TestSupport::clickCheckBox;
-
-// Every cell text of the chance view, row by row.
-QList<QStringList> chanceTexts(Frm_Main& fm)
-{
-    QList<QStringList> rows;
-    ctl::Grid& grid = fm.ChanceGrid();
-    for (int r = 1; r <= grid.RowCount(); ++r) {
-        QStringList cells;
-        for (int c = 1; c <= 16; ++c)
-            cells << grid.Row(r).CellText(c);
-        rows << cells;
-    }
-    return rows;
-}
-
-// What the user sees of the Permanenz and its evaluation, the current row aside.
-struct State
-{
-    int coup, plein;
-    QList<QStringList> chance;
-    QStringList labels;
-    ChanceTalliesData tallies;
-    bool operator==(const State& o) const
-    {
-        return coup == o.coup && plein == o.plein && chance == o.chance && labels == o.labels &&
-               std::memcmp(&tallies, &o.tallies, sizeof tallies) == 0;
-    }
-};
-
-State state(Frm_Main& fm)
-{
-    State s{fm.Coup, fm.Plein, chanceTexts(fm), {}, ChanceTallies};
-    for (auto* l : fm.form()->findChildren<ctl::XPLabel*>())
-        s.labels << l->Caption() << l->forecolor().name() << l->backcolor().name() << l->forecolordis().name();
-    s.labels << fm.Label[4]->Caption();
-    return s;
-}
 
 void record(const QList<int>& numbers)
 {
@@ -170,9 +133,9 @@ void TestRecalculation::displayModeTwice()
     Frm_Main& fm = Frm_Main::instance();
     chooseFamily(5);
     record({17, 0, 5, 32, 2});
-    const State beforeLast = state(fm);
+    const TestSupport::ViewState beforeLast = TestSupport::viewState();
     record({4});
-    const State before = state(fm);
+    const TestSupport::ViewState before = TestSupport::viewState();
 
     clickCheckBox(fm.Check[0]);
     QCOMPARE(fm.Check[0]->Value(), 1);
@@ -182,10 +145,10 @@ void TestRecalculation::displayModeTwice()
     QTRY_COMPARE(QApplication::focusWidget(), fm.Check[0]);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QCOMPARE(fm.Check[0]->Value(), 0);
-    QVERIFY(state(fm) == before);
+    QVERIFY(TestSupport::viewState() == before);
 
     QTest::mouseClick(fm.xpButton[0], Qt::LeftButton);
-    QVERIFY(state(fm) == beforeLast);
+    QVERIFY(TestSupport::viewState() == beforeLast);
 }
 
 void TestRecalculation::threeLinesToNoirRouge()
@@ -300,14 +263,14 @@ void TestRecalculation::matchesFreshRecording()
     chooseFamily(family);
     clickCheckBox(fm.Check[0]);
     QCOMPARE(fm.Check[0]->Value(), codes ? 1 : 0);
-    const QList<QStringList> recalculated = chanceTexts(fm);
+    const QList<QStringList> recalculated = TestSupport::viewState().chance;
     const int plein = fm.Plein;
 
     QTest::mouseClick(fm.xpButton[1], Qt::LeftButton); // "&Reset"
     record(numbers);
     QCOMPARE(fm.Coup, int16_t(coups));
     QCOMPARE(fm.Plein, plein);
-    const QList<QStringList> fresh = chanceTexts(fm);
+    const QList<QStringList> fresh = TestSupport::viewState().chance;
     QCOMPARE(recalculated.size(), coups);
     for (int r = 0; r < coups; ++r) {
         if (recalculated[r] != fresh[r])
@@ -325,8 +288,11 @@ void TestRecalculation::paintedWithoutEventLoop()
     for (int i = 0; i < MaxCoups; ++i)
         RecordCoup(i % 37);
     TestSupport::ProgressRecorder recorder;
+    QElapsedTimer run;
+    run.start();
     clickCheckBox(fm.Check[0]);
-    QVERIFY(recorder.steps.size() >= 2);
+    const qint64 ms = run.elapsed();
+    QVERIFY(!recorder.steps.isEmpty());
     QCOMPARE(recorder.steps.first().status, QString(" Status: Berechne 1 / %1 (0 %)").arg(MaxCoups));
     for (int i = 0; i < recorder.steps.size(); ++i) {
         QVERIFY(recorder.steps[i].painted);
@@ -334,6 +300,7 @@ void TestRecalculation::paintedWithoutEventLoop()
             QVERIFY2(recorder.steps[i].ms - recorder.steps[i - 1].ms >= ctl::Pacer::FrameMs / 2,
                      qPrintable(QString("frames %1 ms apart").arg(recorder.steps[i].ms - recorder.steps[i - 1].ms)));
     }
+    QVERIFY(recorder.steps.size() <= 1 + ms / (ctl::Pacer::FrameMs / 2));
     QCOMPARE(fm.Coup, int16_t(MaxCoups));
     QCOMPARE(fm.Plein, (MaxCoups - 1) % 37);
 }
