@@ -165,6 +165,7 @@ void Frm_Main::Text_Click(int Index)
     UpdateTableau();
 }
 
+// The window takes no input from the first step to the last, whatever fails in between.
 void Frm_Main::xpCombo_Click(int Index)
 {
     setEnabled(false);

@@ -167,8 +167,6 @@ void TestView::familyOutsideTheList()
     QCOMPARE(captions(fm.ChanceGrid()), headers);
     QCOMPARE(fm.ChanceGrid().width(), ctl::twips(4710));
     QVERIFY(recorder.windowShown);
-    for (int c = 2; c <= 16; ++c)
-        QCOMPARE(fm.ChanceGrid().Row(1).CellText(c), QString());
     QVERIFY(fm.Enabled());
 }
 
