@@ -1,7 +1,9 @@
 // Times the coup road and the long runs with the windows shown and hidden on the current platform
-// (offscreen by default), and how fast a click on "&Abbrechen" is answered during a run.
+// (offscreen by default), how fast a click on "&Abbrechen" is answered during a run, and the undo of
+// the newest coup in a full Permanenz against one of a single coup.
 
 #include "evaluation/M_Chancen.h"
+#include "evaluation/M_Permanenz.h"
 #include "mainwindow/Frm_Main.h"
 #include "mainwindow/Frm_Progressbar.h"
 #include "mainwindow/M_Eingabe.h"
@@ -75,7 +77,22 @@ void load(Frm_Main&)
     LoadPermanenz();
 }
 
-void compare(const char* what, void (*run)(Frm_Main&))
+// A full Permanenz in the family with the most cells per row, shown as codes.
+void fullThreeLines(Frm_Main& fm)
+{
+    fm.xpCombo[0]->setListIndex(6);
+    fm.Check[0]->setValue(1);
+    for (int i = 0; i < Coups; ++i)
+        RecordCoup((i * 11) % 37);
+    ctl::Pacer::flush();
+}
+
+void recalculation(Frm_Main&)
+{
+    RecalculatePermanenz();
+}
+
+void compare(const char* what, void (*run)(Frm_Main&), void (*prepare)(Frm_Main&) = nullptr)
 {
     // Each way three times, alternating; the fastest run of each counts, since a run is short
     // enough for the machine's other work to show, and the first also pays for fresh memory.
@@ -83,6 +100,8 @@ void compare(const char* what, void (*run)(Frm_Main&))
     for (int round = 0; round < 6; ++round) {
         const bool shown = round % 2;
         Frm_Main& fm = freshMain(shown);
+        if (prepare)
+            prepare(fm);
         times[shown] = std::min(times[shown], seconds([&] { run(fm); }));
         if (fm.Coup != Coups)
             std::printf("  (%s recorded %d coups, expected %d)\n", what, int(fm.Coup), Coups);
@@ -121,6 +140,48 @@ void cancelLatency()
                     (answered - due) / 1e6, int(fm.Coup));
 }
 
+// The undo of the newest coup with the main window shown, alone and with the frame that paints it,
+// at a Permanenz of the given size; each undo is followed by an untimed coup that restores the size.
+struct UndoTimes
+{
+    double handler, withFrame; // seconds per undo
+};
+
+UndoTimes undoAt(int coups)
+{
+    constexpr int Undos = 200;
+    UndoTimes best{1e9, 1e9};
+    for (int round = 0; round < 3; ++round) {
+        Frm_Main& fm = freshMain(true);
+        for (int i = 0; i < coups; ++i)
+            RecordCoup((i * 11) % 37);
+        fm.ChanceGrid().setCurrentRow(fm.Coup);
+        ctl::Pacer::flush();
+        double handler = 0, frame = 0;
+        for (int i = 0; i < Undos; ++i) {
+            const int newest = fm.Plein;
+            handler += seconds([&] { fm.xpButton_Click(0); });
+            frame += seconds([] { ctl::Pacer::flush(); });
+            RecordCoup(newest);
+            ctl::Pacer::flush();
+        }
+        if (fm.Coup != coups)
+            std::printf("  (undo left %d coups, expected %d)\n", int(fm.Coup), coups);
+        best.handler = std::min(best.handler, handler / Undos);
+        best.withFrame = std::min(best.withFrame, (handler + frame) / Undos);
+    }
+    return best;
+}
+
+void undo()
+{
+    const UndoTimes full = undoAt(Coups), single = undoAt(1);
+    std::printf("undo at %d coups    %7.1f us, with its frame %7.1f us | at 1 coup %7.1f us, with its frame "
+                "%7.1f us | ratio %.2f, with the frames %.2f\n",
+                Coups, full.handler * 1e6, full.withFrame * 1e6, single.handler * 1e6, single.withFrame * 1e6,
+                full.handler / single.handler, full.withFrame / single.withFrame);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -140,7 +201,7 @@ int main(int argc, char* argv[])
     }
 
     std::printf("%d coups per run, platform %s\n", Coups, qPrintable(QGuiApplication::platformName()));
-    // Optional arguments pick the runs: keypad, batch, load, cancel.
+    // Optional arguments pick the runs: keypad, batch, load, cancel, recalculation, undo.
     const QStringList only = app.arguments().mid(1);
     auto wanted = [&](const char* name) { return only.isEmpty() || only.contains(name); };
     if (wanted("keypad"))
@@ -151,6 +212,10 @@ int main(int argc, char* argv[])
         compare("load", load);
     if (wanted("cancel"))
         cancelLatency();
+    if (wanted("recalculation"))
+        compare("recalculation TVP", recalculation, fullThreeLines);
+    if (wanted("undo"))
+        undo();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory           %.1f MiB resident\n", usage.ru_maxrss / 1024.0);

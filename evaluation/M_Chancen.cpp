@@ -38,12 +38,12 @@ void writeCounter(ctl::XPLabel* label, CounterText& last, const QString& prefix,
         label->setCaption(last.text);
 }
 
-// Compares a cell with the text of k for k = 1..last and counts the match.
-void countIndexed(const QString& code, int last, int32_t* counts)
+// Compares a cell with the text of k for k = 1..last and steps the count of the match.
+void countIndexed(const QString& code, int last, int32_t* counts, int step)
 {
     for (int k = 1; k <= last; ++k) {
         if (code == NumberText(k))
-            ++counts[k];
+            counts[k] += step;
     }
 }
 
@@ -56,38 +56,43 @@ void UpdateChancen()
 
 void CountChancen()
 {
+    StepChancen(1);
+}
+
+void StepChancen(int step)
+{
     Frm_Main& fm = Frm_Main::instance();
     ChanceTalliesData& t = ChanceTallies;
     const int n = fm.Plein;
     ctl::GridRow codes = fm.NumberTable().Row(n + 1);
 
     const QString nr = codes.CellText(ColNR);
-    t.NoirCount += nr == u"N";
-    t.RougeCount += nr == u"R";
+    t.NoirCount += nr == u"N" ? step : 0;
+    t.RougeCount += nr == u"R" ? step : 0;
     const QString pi = codes.CellText(ColPI);
-    t.PairCount += pi == u"P";
-    t.ImpairCount += pi == u"I";
+    t.PairCount += pi == u"P" ? step : 0;
+    t.ImpairCount += pi == u"I" ? step : 0;
     const QString psm = codes.CellText(ColPsM);
-    t.PasseCount += psm == u"Ps";
-    t.ManqueCount += psm == u"M";
-    countIndexed(codes.CellText(ColK), 3, t.KolonneCount);
-    countIndexed(codes.CellText(ColD), 3, t.DutzendCount);
-    countIndexed(codes.CellText(ColTVS1), 11, t.TVSCount);
-    countIndexed(codes.CellText(ColTVS2), 11, t.TVSCount);
-    countIndexed(codes.CellText(ColTVP1), 14, t.TVPCount);
-    countIndexed(codes.CellText(ColTVP2), 14, t.TVPCount);
-    countIndexed(codes.CellText(ColTVP3), 14, t.TVPCount);
-    ++t.PleinCount[n];
+    t.PasseCount += psm == u"Ps" ? step : 0;
+    t.ManqueCount += psm == u"M" ? step : 0;
+    countIndexed(codes.CellText(ColK), 3, t.KolonneCount, step);
+    countIndexed(codes.CellText(ColD), 3, t.DutzendCount, step);
+    countIndexed(codes.CellText(ColTVS1), 11, t.TVSCount, step);
+    countIndexed(codes.CellText(ColTVS2), 11, t.TVSCount, step);
+    countIndexed(codes.CellText(ColTVP1), 14, t.TVPCount, step);
+    countIndexed(codes.CellText(ColTVP2), 14, t.TVPCount, step);
+    countIndexed(codes.CellText(ColTVP3), 14, t.TVPCount, step);
+    t.PleinCount[n] += step;
 
     WriteCounterLabels();
 
     ctl::XPLabel& hits = *fm.XPLabel_Plein[n];
     hits.setCaption(numText(t.PleinCount[n]));
-    if (ctl::Val(hits.Caption()) == 1)
-        hits.setForecolordis(WhiteColor);
-
-    if (t.PleinCount[n] == 1) {
-        ++t.FallenPleins;
+    // The count has just crossed between no hit and one hit.
+    const int crossed = step > 0 ? 1 : 0;
+    if (t.PleinCount[n] == crossed) {
+        hits.setForecolordis(step > 0 ? WhiteColor : GrayTextColor());
+        t.FallenPleins += step;
         fm.Label[4]->setCaption(FallenPleinsText());
     }
 }

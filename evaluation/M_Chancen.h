@@ -24,6 +24,11 @@ inline ChanceTalliesData ChanceTallies;
 
 void UpdateChancen();
 void CountChancen();
+// The coup Plein counted into the tallies (step 1) or taken back from them (step -1), by the same
+// comparisons of its codes either way; then the labels that show the tallies are rewritten: every
+// counter label, the number's hit count and, when the number has just had its first hit or lost
+// its last, the fallen-numbers line. A number without hits shows its count in grey, else in white.
+void StepChancen(int step);
 
 // Rewrites all 37 counter labels from the tallies, in their fixed order.
 void WriteCounterLabels();

@@ -2,9 +2,10 @@
 
 #include "evaluation/Allgemein.h"
 #include "mainwindow/Frm_Main.h"
+#include "mainwindow/Frm_Progressbar.h"
 #include "platform/Numbers.h"
 
-#include <array>
+#include <algorithm>
 
 using ctl::numText;
 
@@ -117,4 +118,46 @@ void SortCoupIntoColumns()
         break;
     }
     }
+}
+
+void RecalculatePermanenz()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    if (!fm.Loaded())
+        return;
+    const int total = fm.PermanenzGrid().RowCount();
+    // An unreadable row sorts nothing, and Plein keeps the newest coup's number meanwhile, so that
+    // the coup state ends at the newest coup also when that row is the last.
+    const int newest = fm.Plein;
+    ProgressRun run(total, false);
+    // The main window is gone only if the program was closed while the progress window was shown.
+    if (!fm.Loaded())
+        return;
+    ctl::Grid& chance = fm.ChanceGrid();
+    const int rows = std::min(chance.RowCount(), MaxCoups);
+    for (int i = 1; i <= rows; ++i) {
+        ctl::GridRow row = chance.Row(i);
+        for (int c = 2; c <= 16; ++c)
+            row.setCellText(c, QString());
+        fm.Coup = int16_t(i);
+        int n = 0;
+        if (PleinOfRow(i, n)) {
+            fm.Plein = n;
+            SortCoupIntoColumns();
+        } else {
+            fm.Plein = newest;
+        }
+        chance.Refresh();
+        run.Report(i, i);
+    }
+}
+
+bool PleinOfRow(int r, int& n)
+{
+    const QString text = Frm_Main::instance().PermanenzGrid().Row(r).CellText(2);
+    const int value = ctl::toInt32(ctl::Val(text));
+    if (value < 0 || value > 36 || QStringView(text).trimmed() != NumberText(value))
+        return false;
+    n = value;
+    return true;
 }

@@ -1,7 +1,9 @@
 #include "mainwindow/Frm_Main.h"
 
 #include "evaluation/Allgemein.h"
+#include "evaluation/M_Permanenz.h"
 #include "evaluation/M_ProgrammLaden.h"
+#include "evaluation/M_Tableau.h"
 #include "mainwindow/Frm_Progressbar.h"
 #include "mainwindow/Frm_Start.h"
 #include "mainwindow/M_Eingabe.h"
@@ -13,7 +15,58 @@
 #include <cmath>
 
 namespace {
+
 constexpr int NoticeMs = 6000;
+
+// The chance view of each family: the caption and, where it changes, the width of column 1; the
+// captions of the family's further columns, from column 2 on, each 300 twips wide; the control's
+// width without and with grid lines, 310 twips more than its columns without them.
+struct FamilyLayout
+{
+    const char* first;
+    int firstWidth; // 0: unchanged
+    const char* captions[15];
+    int width[2];
+};
+
+const FamilyLayout FamilyLayouts[7] = {
+    {"Cp / NR", 0, {"N", "Z", "R"}, {2010, 2075}},
+    {"Cp / PI", 0, {"P", "Z", "I"}, {2010, 2075}},
+    {"Cp / PsM", 0, {"Ps", "Z", "M"}, {2010, 2075}},
+    {"Cp / K", 0, {"K1", "K2", "K3"}, {2010, 2075}},
+    {"Cp / D", 0, {"D1", "D2", "D3"}, {2010, 2075}},
+    {"Cp / TVS", 800, {"1", "2", "3", "4", "5", "6", "#", "7", "8", "9", "10", "11"}, {4710, 4910}},
+    {"Cp / TVP", 800, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "#", "13", "14"}, {5610, 5870}},
+};
+constexpr int OutcomeWidth = 300;
+
+const FamilyLayout* familyLayout(int family)
+{
+    return family >= FamilyNoirRouge && family <= FamilyTransversalenPlein ? &FamilyLayouts[family] : nullptr;
+}
+
+void layOutChanceGrid(ctl::Grid& grid, const FamilyLayout& layout, bool gridLines)
+{
+    grid.setWidth(layout.width[gridLines]);
+    ctl::GridColumn first = grid.Column(1);
+    first.setColumnCaption(QString::fromLatin1(layout.first));
+    if (layout.firstWidth != 0)
+        first.setColumnWidth(layout.firstWidth);
+    for (int i = 0; i < 15 && layout.captions[i]; ++i) {
+        ctl::GridColumn column = grid.Column(i + 2);
+        column.setColumnCaption(QString::fromLatin1(layout.captions[i]));
+        column.setColumnWidth(OutcomeWidth);
+    }
+    grid.Refresh();
+}
+
+// A threshold box without a value: white and empty; its text colour stays.
+void clearThreshold(ctl::TextBox& box)
+{
+    box.setBackColor(WhiteColor);
+    box.setText(QString());
+}
+
 } // namespace
 
 Frm_Main& Frm_Main::instance()
@@ -68,6 +121,9 @@ void Frm_Main::xpLabel_Tableau_Click(int Index)
 void Frm_Main::xpButton_Click(int Index)
 {
     switch (Index) {
+    case 0:
+        UndoLastCoup();
+        break;
     case 1:
         ResetPermanenz();
         break;
@@ -77,6 +133,11 @@ void Frm_Main::xpButton_Click(int Index)
     case 3:
         SavePermanenz();
         break;
+    case 4:
+    case 5:
+        clearThreshold(*Text[Index - 3]);
+        UpdateTableau();
+        break;
     default:
         break;
     }
@@ -84,17 +145,53 @@ void Frm_Main::xpButton_Click(int Index)
 
 void Frm_Main::Text_Click(int Index)
 {
-    (void)Index;
+    if (Index != 1 && Index != 2)
+        return;
+    ctl::TextBox& box = *Text[Index];
+    const QString answer = ctl::InputBox::show(QStringLiteral("Bitte geben Sie einen Wert von 0-1000 ein!"),
+                                               Index == 1 ? QStringLiteral("Pleins genau markieren!")
+                                                          : QStringLiteral("Pleins mind. markieren!"));
+    // Infinity, from a number beyond every width, fails the test like any other value out of range.
+    const double value = ctl::roundHalfEven(ctl::Val(answer));
+    if (value >= 0 && value <= 1000) {
+        box.setBackColor(ThresholdSetColor);
+        box.setForeColor(WhiteColor);
+        box.setText(ctl::numText((long long)value));
+    } else {
+        ctl::MsgBox::show(QString::fromUtf8("Ungültiger Wert! Bitte versuchen Sie es nochmal!"), ctl::vbCritical,
+                          QStringLiteral("Fehler"));
+        clearThreshold(box);
+    }
+    UpdateTableau();
 }
 
+// The window takes no input from the first step to the last, whatever fails in between.
 void Frm_Main::xpCombo_Click(int Index)
 {
-    (void)Index;
+    setEnabled(false);
+    if (Index == 0) {
+        const FamilyLayout* layout = xpCombo[0] ? familyLayout(xpCombo[0]->ListIndex()) : nullptr;
+        if (layout && Grid[0])
+            layOutChanceGrid(*Grid[0], *layout, Check[1] && Check[1]->Value() != 0);
+        if (Coup > 0)
+            RecalculatePermanenz();
+    }
+    setEnabled(true);
+    Reactivate();
 }
 
 void Frm_Main::Check_Click(int Index)
 {
-    (void)Index;
+    if (Index == 0) {
+        RecalculatePermanenz();
+    } else if (Index == 1 && Grid[0]) {
+        ctl::Grid& grid = *Grid[0];
+        const bool on = grid.gridlines() == 0;
+        grid.setGridlines(on ? 3 : 0);
+        if (const FamilyLayout* layout = xpCombo[0] ? familyLayout(xpCombo[0]->ListIndex()) : nullptr)
+            grid.setWidth(layout->width[on]);
+        grid.Refresh();
+    }
 }
 
 void Frm_Main::Text_KeyPress(int Index, int& KeyAscii)

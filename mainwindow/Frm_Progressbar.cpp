@@ -4,6 +4,7 @@
 #include "platform/Events.h"
 #include "platform/Fonts.h"
 #include "platform/Numbers.h"
+#include "platform/Pacer.h"
 
 #include <QWindow>
 
@@ -95,6 +96,8 @@ ProgressRun::ProgressRun(int total, bool cancellable) : m_total(total), m_cancel
     if (!cancellable)
         pb.xpButton->setEnabled(false);
     pb.Show();
+    if (!cancellable)
+        ctl::WaitExposed(pb.form());
 }
 
 void ProgressRun::Report(int shown, int done)
@@ -104,6 +107,8 @@ void ProgressRun::Report(int shown, int done)
         return;
     pb.Lbl_Status->setCaption(StatusLine(shown, m_total, done));
     pb.xpProgress->setValue(float(done));
+    if (!m_cancellable)
+        ctl::Pacer::paintDue();
 }
 
 bool ProgressRun::CancelRequested()

@@ -38,6 +38,8 @@ QString StatusLine(int shown, int total, int done);
 
 // The protocol that the long runs share: the bar's maximum, the window shown modeless, the status
 // line and bar after each step, and for cancellable runs the delivery of events and the cancel test.
+// A run that cannot be cancelled greys out "&Abbrechen" and delivers no events: it shows the window
+// on the screen before its first step and paints it itself, at most once a frame.
 // The window is unloaded by End(), or when the run goes out of scope.
 class ProgressRun
 {

@@ -78,6 +78,23 @@ void ResetPermanenz()
     fm.Coup = 0;
 }
 
+void UndoLastCoup()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    if (fm.Coup == 0) {
+        UpdateTableau();
+        return;
+    }
+    StepChancen(-1);
+    fm.ChanceGrid().RemoveRow(fm.Coup);
+    fm.PermanenzGrid().RemoveRow(fm.Coup);
+    fm.Coup -= 1;
+    int newest = 0;
+    if (fm.Coup >= 1 && PleinOfRow(fm.Coup, newest))
+        fm.Plein = newest;
+    UpdateTableau();
+}
+
 void SavePermanenz()
 {
     Frm_Main& fm = Frm_Main::instance();

@@ -9,6 +9,10 @@
 // to the source. Returns whether the coup was recorded.
 bool RecordCoup(int n);
 
+// Takes the newest coup back, whatever its source: its tallies and labels, its rows of both grids
+// and the coup state; the table is recoloured last. With no coup it only recolours the table.
+void UndoLastCoup();
+
 void ResetPermanenz();
 void LoadPermanenz();
 void SavePermanenz();

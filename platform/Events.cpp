@@ -2,6 +2,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
 
 namespace ctl {
 
@@ -13,6 +17,7 @@ QElapsedTimer& lastDelivery()
 }
 
 qint64 intervalNs = 1000000;
+constexpr int ExposeWaitMs = 100;
 } // namespace
 
 void DoEventsNow()
@@ -27,6 +32,19 @@ void DoEvents()
     if (timer.isValid() && timer.nsecsElapsed() < intervalNs)
         return;
     DoEventsNow();
+}
+
+void WaitExposed(QWidget* window)
+{
+    QPointer<QWindow> handle = window ? window->windowHandle() : nullptr;
+    QElapsedTimer waited;
+    waited.start();
+    while (handle && handle->isVisible() && !handle->isExposed() && waited.elapsed() < ExposeWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                        QEventLoop::X11ExcludeTimers);
+        if (handle && !handle->isExposed())
+            QThread::usleep(500);
+    }
 }
 
 void setDeliveryInterval(int microseconds)

@@ -61,7 +61,7 @@ void Pacer::run()
         if (window->isVisible())
             QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
     }
-    m_intervalMs = std::clamp<qint64>(8 * m_sinceFlush.elapsed(), FrameMs, MaxFrameMs);
+    m_intervalMs = m_leastMs == 0 ? 0 : std::clamp<qint64>(8 * m_sinceFlush.elapsed(), m_leastMs, MaxFrameMs);
 }
 
 void Pacer::flush()
@@ -70,6 +70,23 @@ void Pacer::flush()
     if (pacer.m_timer)
         pacer.m_timer->stop();
     pacer.run();
+}
+
+void Pacer::paintDue()
+{
+    Pacer& pacer = self();
+    if (pacer.m_pending.empty())
+        return;
+    if (pacer.m_sinceFlush.isValid() && pacer.m_sinceFlush.elapsed() < pacer.m_intervalMs)
+        return;
+    flush();
+}
+
+void Pacer::setFrameInterval(int ms)
+{
+    Pacer& pacer = self();
+    pacer.m_leastMs = std::max(0, ms);
+    pacer.m_intervalMs = pacer.m_leastMs;
 }
 
 } // namespace ctl

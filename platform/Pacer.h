@@ -38,6 +38,11 @@ public:
     static constexpr int MaxFrameMs = 250;
     // Applies every pending change at once (before a screenshot, or where a test reads the view).
     static void flush();
+    // For a run that delivers no events, after each of its steps: applies and paints the pending
+    // changes when the next frame is due, as the pacer's own timer would.
+    static void paintDue();
+    // The least time between two frames: FrameMs, unless a test sets 0 to have every change painted.
+    static void setFrameInterval(int ms);
 
 private:
     friend class Paced;
@@ -49,6 +54,7 @@ private:
     std::vector<Paced*> m_pending;
     QTimer* m_timer = nullptr;
     QElapsedTimer m_sinceFlush;
+    qint64 m_leastMs = FrameMs;
     qint64 m_intervalMs = FrameMs;
 };
 

@@ -9,10 +9,14 @@
 #include "platform/Program.h"
 #include "platform/Random.h"
 
-#include <QCoreApplication>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
+#include <cstring>
 
 namespace TestSupport {
 
@@ -33,6 +37,7 @@ void freshState()
     endCalls = 0;
     ctl::Program::setEndHandler([] { ++endCalls; });
     ctl::setDeliveryInterval(0);
+    ctl::Pacer::setFrameInterval(ctl::Pacer::FrameMs);
 }
 
 int endCount()
@@ -68,14 +73,82 @@ QString dataFile(const QString& name)
     return QDir(TESSIVO_TEST_DATA).filePath(name);
 }
 
-ProgressRecorder::ProgressRecorder()
+void chooseFamily(int k)
 {
-    auto* timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, &ProgressRecorder::look);
-    timer->start(0);
+    ctl::XPCombo* combo = Frm_Main::instance().xpCombo[0];
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QWidget* list = combo->view();
+    if (!QTest::qWaitForWindowExposed(list->window()) || QApplication::focusWidget() != list)
+        QFAIL("the family list did not open");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    for (int i = 0; i < k; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 }
 
-void ProgressRecorder::look()
+void clickCheckBox(QCheckBox* box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
+}
+
+bool ViewState::operator==(const ViewState& other) const
+{
+    return coup == other.coup && plein == other.plein && chance == other.chance && captions == other.captions &&
+           colours == other.colours && std::memcmp(&tallies, &other.tallies, sizeof tallies) == 0;
+}
+
+ViewState viewState()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    ViewState s;
+    s.coup = fm.Coup;
+    s.plein = fm.Plein;
+    ctl::Grid& grid = fm.ChanceGrid();
+    for (int r = 1; r <= grid.RowCount(); ++r) {
+        QStringList cells;
+        for (int c = 1; c <= grid.ColumnCount(); ++c)
+            cells << grid.Row(r).CellText(c);
+        s.chance << cells;
+    }
+    for (auto* l : fm.form()->findChildren<ctl::XPLabel*>()) {
+        s.captions << l->Caption();
+        for (QColor c : {l->forecolor(), l->backcolor(), l->forecolordis(), l->backcolordis()})
+            s.colours << c.name();
+    }
+    s.captions << fm.Label[4]->Caption();
+    s.tallies = ChanceTallies;
+    return s;
+}
+
+ProgressRecorder::ProgressRecorder()
+{
+    m_clock.start();
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this] { look(false); });
+    timer->start(0);
+    qApp->installEventFilter(this);
+}
+
+bool ProgressRecorder::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Paint || type == QEvent::Show) {
+        QWidget* form = Frm_Progressbar::instance().form();
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (form && widget && widget->window() == form) {
+            if (type == QEvent::Show && widget == form)
+                windowShown = true;
+            else if (type == QEvent::Paint)
+                look(true);
+        }
+    }
+    return false;
+}
+
+void ProgressRecorder::look(bool painted)
 {
     Frm_Progressbar& pb = Frm_Progressbar::instance();
     if (!pb.Loaded())
@@ -83,7 +156,10 @@ void ProgressRecorder::look()
     const QString status = pb.Lbl_Status->Caption();
     if (status.isEmpty() || (!steps.isEmpty() && steps.last().status == status))
         return;
-    steps.append({status, pb.xpProgress->Value(), pb.xpProgress->Max(), pb.xpButton->isEnabled()});
+    steps.append({status, pb.xpProgress->Value(), pb.xpProgress->Max(), pb.xpButton->isEnabled(),
+                  Frm_Main::instance().Enabled(), painted, m_clock.elapsed()});
+    if (onStep)
+        onStep(steps.last());
 }
 
 QStringList ProgressRecorder::statuses() const

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "evaluation/M_Chancen.h"
 #include "mainwindow/Frm_Main.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
+#include <functional>
+
+class QCheckBox;
 
 // What every test of the program needs: a fresh program state, the main window, screenshots.
 namespace TestSupport {
@@ -21,9 +26,29 @@ void recordCoups(std::initializer_list<int> numbers);
 QString saveScreenshot(QWidget* widget, const QString& name);
 // A file of tests/data.
 QString dataFile(const QString& name);
+// Chooses entry k of the family list as a user does: opens the list with a click, goes to the entry
+// with the arrow keys and takes it with Enter.
+void chooseFamily(int k);
+// Clicks a check box on its box.
+void clickCheckBox(QCheckBox* box);
 
-// Watches the progress window while a run delivers events (after every step, since freshState()
-// lets DoEvents deliver each time) and keeps each new status line with the bar's value and maximum.
+// What the user sees of the Permanenz and its evaluation, the grid's current row aside: the coup
+// state, every cell text of the chance view, the captions and colours of every label, the tallies.
+struct ViewState
+{
+    int coup = 0, plein = 0;
+    QList<QStringList> chance;
+    QStringList captions;
+    QStringList colours;
+    ChanceTalliesData tallies;
+    bool operator==(const ViewState& other) const;
+};
+ViewState viewState();
+
+// Watches the progress window and keeps each new status line with the bar's value and maximum: while
+// a run delivers events (after every step, since freshState() lets DoEvents deliver each time), and
+// whenever the window is painted (a run without event delivery paints it itself; after every step
+// once a test has set the pacer's frame interval to 0).
 class ProgressRecorder : public QObject
 {
 public:
@@ -33,12 +58,22 @@ public:
         QString status;
         float value, max;
         bool cancelEnabled;
+        bool mainEnabled; // the main window takes input
+        bool painted;     // seen while the window was painted
+        qint64 ms;        // since the recorder began
     };
     QList<Step> steps;
+    bool windowShown = false;
+    // Called with each new step, from inside the run.
+    std::function<void(const Step&)> onStep;
     QStringList statuses() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    void look();
+    void look(bool painted);
+    QElapsedTimer m_clock;
 };
 
 } // namespace TestSupport

@@ -211,10 +211,10 @@ void TestBatch::pastedTextIsFiltered()
         QCOMPARE(fm.Text[0]->text(), "51951925");
     }
     QCOMPARE(fm.Coup, int16_t(0));
-    // The threshold boxes take pasted text as they take typed text: unfiltered.
-    QTest::mouseClick(fm.Text[1], Qt::LeftButton, {}, QPoint(), -1);
+    // The threshold boxes, reached with the keyboard, take pasted text as they take typed text: unfiltered.
     fm.Text[1]->setFocus();
-    QTest::keyClick(fm.Text[1], Qt::Key_Insert, Qt::ShiftModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), fm.Text[1]);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert, Qt::ShiftModifier);
     QCOMPARE(fm.Text[1]->text(), "-5abc1e9");
 }
 

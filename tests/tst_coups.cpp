@@ -510,7 +510,7 @@ void TestCoups::reset()
     QCOMPARE(fm.ChanceGrid().RowCount(), 0);
     QCOMPARE(fm.PermanenzGrid().RowCount(), 0);
     QCOMPARE(fm.ChanceGrid().ColumnCount(), 16);
-    QCOMPARE(fm.ChanceGrid().ColumnCaption(1), "Cp / NR");
+    QCOMPARE(fm.ChanceGrid().ColumnCaption(1), "Cp / K"); // the family's headers stay
     for (int n = 0; n <= 36; ++n) {
         QCOMPARE(ChanceTallies.PleinCount[n], 0);
         QCOMPARE(fm.XPLabel_Plein[n]->Caption(), "0");

@@ -3,6 +3,7 @@
 #include "mainwindow/Frm_Main.h"
 #include "mainwindow/Frm_Progressbar.h"
 #include "mainwindow/Frm_Start.h"
+#include "platform/Numbers.h"
 #include "tests/TestSupport.h"
 
 #include <QMainWindow>
@@ -89,7 +90,8 @@ void TestStartup::startState()
         QStringList captions;
         int firstWidth, width;
     } grids[] = {
-        {&fm.ChanceGrid(), QStringList{"Cp / NR"} + QStringList(15, QString()), 800, 300},
+        // Selecting the first family at start-up lays the chance view out for it.
+        {&fm.ChanceGrid(), QStringList{"Cp / NR", "N", "Z", "R"} + QStringList(12, QString()), 800, 300},
         {&fm.PermanenzGrid(), {"Coups", "Plein", "N/R", "P/I", "Ps/M", "K", "D", "TVS", "TVS", "TVP"}, 600, 500},
         {&fm.NumberTable(), {"Plein", "N/R", "P/I", "Ps/M", "K", "D", "TVS", "TVS", "TVP", "TVP", "TVP"}, 600, 500},
     };
@@ -102,6 +104,7 @@ void TestStartup::startState()
         }
         QCOMPARE(g.grid->gridlines(), 0);
     }
+    QCOMPARE(fm.ChanceGrid().width(), ctl::twips(2010));
     QCOMPARE(fm.ChanceGrid().RowCount(), 0);
     QCOMPARE(fm.PermanenzGrid().RowCount(), 0);
     QVERIFY(fm.ChanceGrid().isVisible());
