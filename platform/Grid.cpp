@@ -238,6 +238,11 @@ void Grid::AddRow(const QString& firstCell)
     m_colors.resize(m_colors.size() + columns, 0);
     if (columns > 0)
         m_cells[index(m_rowCount, 1)] = firstCell;
+    // The row takes the place of a removed one that the view still shows: all its cells are new.
+    if (m_rowCount <= m_model->m_published && columns > 0) {
+        cellChanged(m_rowCount, 1);
+        cellChanged(m_rowCount, int(columns));
+    }
     schedulePaint();
 }
 
@@ -261,7 +266,14 @@ void Grid::RemoveRow(int row)
 {
     if (row < 1 || row > m_rowCount)
         return;
-    const bool published = row <= m_model->m_published;
+    // The last row leaves the view with the next frame: telling the view at once costs it a walk over
+    // all its rows, for every row removed. Until then the view shows that row empty.
+    const bool published = row <= m_model->m_published && row < m_rowCount;
+    if (row == m_rowCount && m_dirtyBottom >= row) {
+        m_dirtyBottom = row - 1;
+        if (m_dirtyBottom < m_dirtyTop)
+            m_dirtyTop = m_dirtyBottom = m_dirtyLeft = m_dirtyRight = 0;
+    }
     if (published)
         m_model->beginRemoveRows(QModelIndex(), row - 1, row - 1);
     const auto first = std::ptrdiff_t(std::size_t(row - 1) * m_columns.size());
@@ -287,11 +299,19 @@ void Grid::RemoveRow(int row)
         --m_currentRow;
     if (published)
         m_model->endRemoveRows();
+    else if (row <= m_model->m_published)
+        schedulePaint();
 }
 
 void Grid::Refresh()
 {
     schedulePaint();
+}
+
+void Grid::showEvent(QShowEvent* event)
+{
+    schedulePaint();
+    QWidget::showEvent(event);
 }
 
 void Grid::setGridlines(int value)
@@ -394,6 +414,14 @@ void Grid::applyColumn(int column)
 
 void Grid::applyPaced()
 {
+    // A grid that is kept hidden holds its rows for the program alone: no view needs them.
+    if (testAttribute(Qt::WA_WState_ExplicitShowHide) && testAttribute(Qt::WA_WState_Hidden))
+        return;
+    if (m_model->m_published > m_rowCount) {
+        m_model->beginRemoveRows(QModelIndex(), m_rowCount, m_model->m_published - 1);
+        m_model->m_published = m_rowCount;
+        m_model->endRemoveRows();
+    }
     if (m_dirtyTop != 0) {
         emit m_model->dataChanged(m_model->index(m_dirtyTop - 1, m_dirtyLeft - 1),
                                   m_model->index(m_dirtyBottom - 1, m_dirtyRight - 1));

@@ -46,8 +46,8 @@ private:
 };
 
 // A grid of text cells on Qt's model/view. Appending and removing the last row cost O(1); the view
-// learns of new rows, cell changes and the current row once a frame, so a run of thousands of rows
-// costs no repaint per row. Colours given to cells and rows are background colours; the text stays
+// learns of new and removed last rows, cell changes and the current row once a frame, so a run of
+// thousands of rows costs no repaint per row. A grid that is hidden tells its view nothing. Colours given to cells and rows are background colours; the text stays
 // in the window text colour, readable on every colour the program uses.
 class Grid : public QWidget, private Paced
 {
@@ -102,6 +102,7 @@ private:
     void cellChanged(int row, int column);
     void applyColumn(int column);
     void applyPaced() override;
+    void showEvent(QShowEvent* event) override;
 
     std::vector<ColumnData> m_columns;
     std::vector<QString> m_cells; // row-major, RowCount() x ColumnCount()

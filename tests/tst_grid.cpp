@@ -66,6 +66,7 @@ private slots:
     void clearThenAddRow();
     void removeRow_data();
     void removeRow();
+    void hiddenGridTellsItsViewNothing();
     void viewLearnsOncePerFrame();
     void currentRow();
     void modelTester();
@@ -395,8 +396,13 @@ void TestGrid::removeRow()
     grid->RemoveRow(0);
     grid->RemoveRow(4);
     QCOMPARE(grid->RowCount(), 3);
-    QCOMPARE(grid->model()->rowCount(), std::min(shownRows, 3));
-    QCOMPARE(grid->view()->verticalHeader()->count(), std::min(shownRows, 3));
+    // The view learns of a removed row at once, of a removed last row with the next frame; till then
+    // it shows that row empty.
+    const bool lastStays = removed == 4 && shownRows == 4;
+    QCOMPARE(grid->model()->rowCount(), std::min(shownRows, 3) + int(lastStays));
+    QCOMPARE(grid->view()->verticalHeader()->count(), std::min(shownRows, 3) + int(lastStays));
+    if (lastStays)
+        QCOMPARE(shown(*grid, 4, 1), QString());
 
     QStringList expected = {"1", "2", "3", "4"};
     expected.removeAt(removed - 1);
@@ -430,6 +436,24 @@ void TestGrid::removeRow()
     QCOMPARE(shown(*grid, 3, 2), QString());
     QCOMPARE(shownBackground(*grid, 3, 3), QColor());
     QCOMPARE(shown(*grid, 2, 1), expected[1]);
+}
+
+void TestGrid::hiddenGridTellsItsViewNothing()
+{
+    QWidget window;
+    auto* grid = new ctl::Grid(&window);
+    grid->AddColumn("a", "Coup", 600, 1);
+    grid->hide();
+    window.show();
+    addRows(*grid, 5);
+    grid->RemoveRow(5);
+    ctl::Pacer::flush();
+    QCOMPARE(grid->model()->rowCount(), 0);
+    QCOMPARE(grid->RowCount(), 4);
+    grid->show();
+    ctl::Pacer::flush();
+    QCOMPARE(grid->model()->rowCount(), 4);
+    QCOMPARE(shown(*grid, 4, 1), QStringLiteral("4"));
 }
 
 void TestGrid::viewLearnsOncePerFrame()
