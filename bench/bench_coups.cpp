@@ -189,6 +189,7 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ctl::Program::prepare();
     ctl::Program::setEndHandler([] {});
 
     QTemporaryDir dir;

@@ -7,6 +7,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +46,8 @@ void prepare()
     done = true;
     // A write beyond the file-size limit would otherwise end the process with every coup in memory.
     std::signal(SIGXFSZ, SIG_IGN);
+    // QApplication took the desktop's locale for the C library: its numbers keep the point.
+    std::setlocale(LC_NUMERIC, "C");
 
     QApplication::setApplicationName(QStringLiteral("Korvelles Tessivo"));
     QApplication::setApplicationVersion(TESSIVO_VERSION);

@@ -9,8 +9,9 @@ namespace ctl {
 namespace Program {
 
 // Sets the process up as the program runs: the application's name and version, Qt's own texts in
-// German whatever the desktop's language, the layout fonts, assistive technology, and writes past
-// the file-size limit that fail with an error instead of ending the process. Called once the
+// German whatever the desktop's language, the C library's numbers with a decimal point, the layout
+// fonts, assistive technology, and writes past the file-size limit that fail with an error instead
+// of ending the process. Called once the
 // QApplication exists; later calls do nothing.
 void prepare();
 
