@@ -6,7 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake make g++ qt6-base-dev libgl-dev fonts-dejavu-core fonts-dejavu-extra)
+packages=(cmake make g++ pkgconf qt6-base-dev libgl-dev fonts-dejavu-core fonts-dejavu-extra libfluidsynth-dev
+          timgm6mb-soundfont)
 
 install_missing() {
     local missing=()
@@ -27,6 +28,8 @@ build() {
 
 case "${1:-}" in
 start)
+    # The system information program that the shipped registry store names.
+    packages+=(hardinfo)
     install_missing
     build dev
     exec ./build/dev/korvelles-tessivo

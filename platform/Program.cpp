@@ -35,6 +35,11 @@ int versionMinor()
     return TESSIVO_VERSION_MINOR;
 }
 
+int versionRevision()
+{
+    return TESSIVO_VERSION_REVISION;
+}
+
 void setEndHandler(std::function<void()> handler)
 {
     endHandler() = std::move(handler);

@@ -11,6 +11,7 @@ namespace Program {
 QString folder();
 int versionMajor();
 int versionMinor();
+int versionRevision();
 
 // Ends the process at once: no further event of any window runs.
 void end();
