@@ -2,6 +2,8 @@
 
 #include "evaluation/Allgemein.h"
 #include "evaluation/M_ProgrammLaden.h"
+#include "info/Frm_Info.h"
+#include "info/Sound.h"
 #include "mainwindow/Frm_Progressbar.h"
 #include "mainwindow/Frm_Start.h"
 #include "mainwindow/M_Eingabe.h"
@@ -31,6 +33,7 @@ void Frm_Main::Form_Unload(int& Cancel)
 {
     (void)Cancel;
     ResetPermanenz();
+    Frm_Info::instance().Unload();
     Frm_Progressbar::instance().Unload();
     Frm_Start::instance().Unload();
     ctl::Program::end();
@@ -57,7 +60,12 @@ void Frm_Main::M_Speichern_Click()
     SavePermanenz();
 }
 
-void Frm_Main::M_Info_Click() {}
+void Frm_Main::M_Info_Click()
+{
+    OpenMedia(ctl::Program::folder() + "/info.mid", 0);
+    PlayMedia(0);
+    Frm_Info::instance().Show();
+}
 
 void Frm_Main::xpLabel_Tableau_Click(int Index)
 {

@@ -4,9 +4,12 @@
 #include "mainwindow/Frm_Progressbar.h"
 #include "mainwindow/M_Eingabe.h"
 #include "platform/Accessibility.h"
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Events.h"
+#include "platform/Mci.h"
 #include "platform/Pacer.h"
+#include "platform/Process.h"
 #include "platform/Program.h"
 #include "platform/Random.h"
 
@@ -34,6 +37,10 @@ void freshState()
     endCalls = 0;
     ctl::Program::setEndHandler([] { ++endCalls; });
     ctl::setDeliveryInterval(0);
+    // Nothing in a test plays sound or starts another program: no sound device, no program starts.
+    ctl::setMciHandler([](const QString&) { return int(ctl::MciNoSoundDevice); });
+    ctl::Process::setTestStarter([](const QString&) { return false; });
+    ctl::setTimerSource({});
 }
 
 int endCount()
