@@ -148,6 +148,13 @@ bool Frm_Info::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == form() && event->type() == QEvent::WindowActivate)
         Form_Activate();
+    // Hidden, the window hands the activation back to the main window, as a window manager would:
+    // without one the next showing would not activate it again.
+    if (watched == form() && event->type() == QEvent::Hide &&
+        QGuiApplication::focusWindow() == form()->windowHandle()) {
+        if (QWidget* main = Frm_Main::instance().form(); main && main->isVisible())
+            main->activateWindow();
+    }
     return ctl::Window::eventFilter(watched, event);
 }
 
