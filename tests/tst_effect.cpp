@@ -69,12 +69,12 @@ class TestEffect : public QObject
 private slots:
     void init() { TestSupport::freshState(); }
 
-    void gridOfTheIcon();
-    void stillWaterCopiesTheIcon();
     void driftArithmetic_data();
     void driftArithmetic();
     void positionsRoundHalfToEven();
     void homeColumnAndRowStay();
+    void gridOfTheIcon();
+    void stillWaterCopiesTheIcon();
     void framesFromTheEventLoop();
     void hiddenDrawsNothingAndShownContinues();
     void closedStartsUndistorted();
