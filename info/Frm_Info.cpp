@@ -146,14 +146,27 @@ void Frm_Info::Form_Activate()
 
 bool Frm_Info::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == form() && event->type() == QEvent::WindowActivate)
-        Form_Activate();
-    // Hidden, the window hands the activation back to the main window, as a window manager would:
-    // without one the next showing would not activate it again.
-    if (watched == form() && event->type() == QEvent::Hide &&
-        QGuiApplication::focusWindow() == form()->windowHandle()) {
-        if (QWidget* main = Frm_Main::instance().form(); main && main->isVisible())
-            main->activateWindow();
+    if (watched == form()) {
+        switch (event->type()) {
+        case QEvent::Show:
+            // Showing a window makes it the active one, whether or not a window manager does so.
+            form()->activateWindow();
+            Form_Activate();
+            break;
+        case QEvent::WindowActivate:
+            Form_Activate();
+            break;
+        case QEvent::Hide:
+            // Hidden, the window hands the activation back to the main window, as a window manager
+            // would: without one the next showing could not activate it again.
+            if (QGuiApplication::focusWindow() == form()->windowHandle()) {
+                if (QWidget* main = Frm_Main::instance().form(); main && main->isVisible())
+                    main->activateWindow();
+            }
+            break;
+        default:
+            break;
+        }
     }
     return ctl::Window::eventFilter(watched, event);
 }

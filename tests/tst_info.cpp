@@ -1,4 +1,5 @@
 #include "info/Frm_Info.h"
+#include "info/Sound.h"
 #include "info/Unterwassereffekt.h"
 #include "mainwindow/Frm_Main.h"
 #include "mainwindow/Frm_Progressbar.h"
@@ -17,7 +18,6 @@ class TestInfo : public QObject
     Q_OBJECT
 private slots:
     void init() { TestSupport::freshState(); }
-    void cleanupTestCase() { InfoSupport::placeTune(false); }
 
     void layout();
     void focusAndTab();
@@ -131,10 +131,12 @@ void TestInfo::shutDownWhileTunePlays_data()
 void TestInfo::shutDownWhileTunePlays()
 {
     QFETCH(bool, byMenu);
-    InfoSupport::placeTune(true);
     Frm_Main& fm = TestSupport::openMainWindow();
     InfoSupport::MciRecorder mci;
-    fm.M_Info->trigger();
+    // As "&Info" does, with the tune the build made.
+    OpenMedia(InfoSupport::builtTune(), 0);
+    PlayMedia(0);
+    Frm_Info::instance().Show();
     QVERIFY(mci.tune());
     QVERIFY(mci.tune()->render(1000));
     Frm_Progressbar::instance().Load();
