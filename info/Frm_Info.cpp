@@ -9,6 +9,7 @@
 #include "platform/Numbers.h"
 #include "platform/Process.h"
 #include "platform/Program.h"
+#include "platform/WindowOwner.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -111,13 +112,7 @@ QWidget* Frm_Info::createForm()
     QWidget::setTabOrder(cmdOK, cmdSysInfo);
     ctl::setDialogButtons(form, cmdOK, cmdOK);
 
-    // Centred on its owner and kept above it, out of the taskbar.
-    Frm_Main& main = Frm_Main::instance();
-    ctl::centerWindow(form, main.form());
-    if (main.form() && main.form()->windowHandle()) {
-        form->winId();
-        form->windowHandle()->setTransientParent(main.form()->windowHandle());
-    }
+    ctl::setWindowOwner(form, Frm_Main::instance().form());
     return form;
 }
 

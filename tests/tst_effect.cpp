@@ -11,31 +11,47 @@
 
 namespace {
 
+constexpr int Cells = 38 * 38;
+
 // A clock the test sets, counting its readings: every frame reads it twice for each cell.
 struct TestClock
 {
-    TestClock()
+    explicit TestClock(float start = 0) : now(start) {}
+    ~TestClock() { ctl::setTimerSource({}); }
+    // After the fresh state, which restores the real clock.
+    void install()
     {
         ctl::setTimerSource([this] {
             ++readings;
             return now;
         });
     }
-    ~TestClock() { ctl::setTimerSource({}); }
-    float now = 0;
+    bool framesDrawn(long long frames) const
+    {
+        return QTest::qWaitFor([&] { return readings >= frames * 2 * Cells; });
+    }
+    float now;
     long long readings = 0;
 };
 
-constexpr int Cells = 38 * 38;
-
 // Opens the main window and the information window without letting any event through, so that
 // the frames are those the test draws.
-Frm_Info& shownInfo()
+Frm_Info& shownInfo(TestClock& clock)
 {
     TestSupport::openMainWindow();
+    clock.install();
     Frm_Info& fi = Frm_Info::instance();
     fi.Show();
     return fi;
+}
+
+// Opens the main window, and the information window from its menu.
+Frm_Main& infoFromMenu(TestClock& clock)
+{
+    Frm_Main& fm = TestSupport::openMainWindow();
+    clock.install();
+    fm.M_Info->trigger();
+    return fm;
 }
 
 // The drift after one more frame at time t for the column or row index i.
@@ -83,7 +99,8 @@ private slots:
 
 void TestEffect::gridOfTheIcon()
 {
-    Frm_Info& fi = shownInfo();
+    TestClock clock;
+    Frm_Info& fi = shownInfo(clock);
     QCOMPARE(fi.picIcon->ScaleWidth(), 148);
     QCOMPARE(fi.picIcon->ScaleHeight(), 147);
     QCOMPARE(fi.Picture2->image().size(), QSize(148, 148));
@@ -95,8 +112,8 @@ void TestEffect::gridOfTheIcon()
 // With the time at 0 no sine moves a block: the blocks, clipped at the edges, give the icon back.
 void TestEffect::stillWaterCopiesTheIcon()
 {
-    Frm_Info& fi = shownInfo();
     TestClock clock;
+    Frm_Info& fi = shownInfo(clock);
     UnderwaterFrame();
     QCOMPARE(clock.readings, 2 * Cells);
     QCOMPARE(fi.picIcon->image(), fi.Picture2->image().copy(0, 0, 148, 147));
@@ -116,8 +133,8 @@ void TestEffect::driftArithmetic_data()
 void TestEffect::driftArithmetic()
 {
     QFETCH(QList<float>, times);
-    shownInfo();
     TestClock clock;
+    shownInfo(clock);
     std::vector<float> across(38, 0.0f), down(38, 0.0f);
     for (float t : times) {
         clock.now = t;
@@ -141,9 +158,8 @@ void TestEffect::driftArithmetic()
 // A time of pi/2 moves column 1 by half a pixel a frame: 4.5 lands on 4, 5.5 on 6.
 void TestEffect::positionsRoundHalfToEven()
 {
-    Frm_Info& fi = shownInfo();
-    TestClock clock;
-    clock.now = float(std::numbers::pi / 2);
+    TestClock clock(float(std::numbers::pi / 2));
+    Frm_Info& fi = shownInfo(clock);
     const QImage& icon = fi.Picture2->image();
     UnderwaterFrame();
     QCOMPARE(WaterGrid[1][0].DriftX, 0.5f);
@@ -158,8 +174,8 @@ void TestEffect::positionsRoundHalfToEven()
 // Column 0 never moves sideways and row 0 never up or down, so the top left block stays in place.
 void TestEffect::homeColumnAndRowStay()
 {
-    shownInfo();
     TestClock clock;
+    shownInfo(clock);
     for (int frame = 0; frame < 50; ++frame) {
         clock.now = 40000.0f + 0.37f * float(frame);
         UnderwaterFrame();
@@ -174,11 +190,9 @@ void TestEffect::homeColumnAndRowStay()
 
 void TestEffect::framesFromTheEventLoop()
 {
-    Frm_Main& fm = TestSupport::openMainWindow();
-    TestClock clock;
-    clock.now = 1000.0f;
-    fm.M_Info->trigger();
-    QTRY_VERIFY(clock.readings >= 10 * 2 * Cells);
+    TestClock clock(1000.0f);
+    Frm_Main& fm = infoFromMenu(clock);
+    QVERIFY(clock.framesDrawn(10));
     // The main window stays usable between two frames.
     QTest::mouseClick(fm.xpLabel_Tableau[17], Qt::LeftButton);
     QTRY_COMPARE(fm.Coup, int16_t(1));
@@ -187,12 +201,10 @@ void TestEffect::framesFromTheEventLoop()
 
 void TestEffect::hiddenDrawsNothingAndShownContinues()
 {
-    Frm_Main& fm = TestSupport::openMainWindow();
-    TestClock clock;
-    clock.now = 1000.0f;
-    fm.M_Info->trigger();
+    TestClock clock(1000.0f);
+    Frm_Main& fm = infoFromMenu(clock);
     Frm_Info& fi = Frm_Info::instance();
-    QTRY_VERIFY(clock.readings >= 3 * 2 * Cells);
+    QVERIFY(clock.framesDrawn(3));
     QTest::mouseClick(fi.cmdOK, Qt::LeftButton);
     QVERIFY(!fi.Visible());
     const long long readings = clock.readings;
@@ -212,11 +224,9 @@ void TestEffect::hiddenDrawsNothingAndShownContinues()
 
 void TestEffect::closedStartsUndistorted()
 {
-    Frm_Main& fm = TestSupport::openMainWindow();
-    TestClock clock;
-    clock.now = 1000.0f;
-    fm.M_Info->trigger();
-    QTRY_VERIFY(clock.readings >= 3 * 2 * Cells);
+    TestClock clock(1000.0f);
+    Frm_Main& fm = infoFromMenu(clock);
+    QVERIFY(clock.framesDrawn(3));
     QVERIFY(WaterGrid[5][5].DriftX != 0.0f);
     Frm_Info::instance().form()->close();
     QVERIFY(!Frm_Info::instance().Loaded());
@@ -227,17 +237,15 @@ void TestEffect::closedStartsUndistorted()
     for (const auto& column : WaterGrid)
         for (const WaterCell& cell : column)
             QVERIFY(cell.DriftX == 0.0f && cell.DriftY == 0.0f);
-    QTRY_VERIFY(clock.readings >= before + 2 * Cells);
+    QVERIFY(clock.framesDrawn(before / (2 * Cells) + 1));
     Frm_Info& fi = Frm_Info::instance();
     QCOMPARE(fi.picIcon->image(), fi.Picture2->image().copy(0, 0, 148, 147));
 }
 
 void TestEffect::manyActivationsOneAnimation()
 {
-    Frm_Main& fm = TestSupport::openMainWindow();
-    TestClock clock;
-    clock.now = 1000.0f;
-    fm.M_Info->trigger();
+    TestClock clock(1000.0f);
+    Frm_Main& fm = infoFromMenu(clock);
     Frm_Info& fi = Frm_Info::instance();
     QTRY_VERIFY(fi.form()->isActiveWindow());
     for (int i = 0; i < 20; ++i) {
