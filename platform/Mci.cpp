@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
+#include <cstdint>
 
 namespace ctl {
 
@@ -76,7 +77,8 @@ int MciInterpreter::send(const QString& command)
                 return MciUnrecognizedKeyword;
             bool ok = false;
             from = words[2].toLongLong(&ok);
-            if (!ok || from < 0)
+            // Positions are 32-bit.
+            if (!ok || from < 0 || from > INT32_MAX)
                 return MciBadInteger;
         }
         return dev->play(from) ? MciOk : MciNoSoundDevice;

@@ -59,6 +59,7 @@ private slots:
     void missingTuneStillShowsWindow();
     void interpreterAnswers_data();
     void interpreterAnswers();
+    void playsFromPosition();
 };
 
 void TestMedia::deviceType_data()
@@ -279,6 +280,8 @@ void TestMedia::interpreterAnswers_data()
     QTest::newRow("play on") << "play TempMCI" << int(ctl::MciOk);
     QTest::newRow("play from a word") << "play TempMCI from anfang" << int(ctl::MciBadInteger);
     QTest::newRow("play from before the start") << "play TempMCI from -1" << int(ctl::MciBadInteger);
+    QTest::newRow("play from beyond 32 bits") << "play TempMCI from 9223372036854775807" << int(ctl::MciBadInteger);
+    QTest::newRow("play from a later point") << "play TempMCI from 2000" << int(ctl::MciOk);
     QTest::newRow("stop another alias") << "stop Keiner" << int(ctl::MciInvalidDeviceName);
     QTest::newRow("stop with more words") << "stop TempMCI now" << int(ctl::MciUnrecognizedKeyword);
     QTest::newRow("window") << "window TempMCI handle 5" << int(ctl::MciUnsupportedFunction);
@@ -295,6 +298,18 @@ void TestMedia::interpreterAnswers()
     ctl::MciInterpreter mci(ctl::MidiSequencer::Output::File, dir.filePath("render.raw"));
     QCOMPARE(mci.send("open " + InfoSupport::builtTune() + " type Sequencer alias TempMCI"), int(ctl::MciOk));
     QCOMPARE(mci.send(command), answer);
+}
+
+// Positions are milliseconds, whatever the player counts in.
+void TestMedia::playsFromPosition()
+{
+    MciRecorder mci;
+    OpenMedia(InfoSupport::builtTune(), 0);
+    QCOMPARE(ctl::mciSendString("play TempMCI from 10000"), int(ctl::MciOk));
+    QVERIFY(mci.tune()->render(250));
+    const int tick = mci.tune()->currentTick();
+    QVERIFY2(tick >= 10 * TicksPerSecond && tick < 10 * TicksPerSecond + TicksPerSecond / 2,
+             qPrintable(QString::number(tick)));
 }
 
 QTEST_MAIN(TestMedia)
