@@ -6,7 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake make g++ qt6-base-dev qt6-translations-l10n libgl-dev fonts-dejavu-core fonts-dejavu-extra locales)
+packages=(cmake make g++ pkgconf qt6-base-dev qt6-translations-l10n libgl-dev fonts-dejavu-core fonts-dejavu-extra
+          locales libfluidsynth-dev timgm6mb-soundfont)
 
 install_missing() {
     local missing=()
@@ -30,6 +31,8 @@ build() {
 
 case "${1:-}" in
 start)
+    # The system information program that the shipped registry store names.
+    packages+=(hardinfo)
     install_missing
     build dev
     exec ./build/dev/korvelles-tessivo

@@ -4,6 +4,8 @@
 #include "evaluation/M_Permanenz.h"
 #include "evaluation/M_ProgrammLaden.h"
 #include "evaluation/M_Tableau.h"
+#include "info/Frm_Info.h"
+#include "info/Sound.h"
 #include "mainwindow/Frm_Progressbar.h"
 #include "mainwindow/Frm_Start.h"
 #include "mainwindow/M_Eingabe.h"
@@ -84,6 +86,7 @@ void Frm_Main::Form_Unload(int& Cancel)
 {
     (void)Cancel;
     ResetPermanenz();
+    Frm_Info::instance().Unload();
     Frm_Progressbar::instance().Unload();
     Frm_Start::instance().Unload();
     ctl::Program::end();
@@ -110,7 +113,12 @@ void Frm_Main::M_Speichern_Click()
     SavePermanenz();
 }
 
-void Frm_Main::M_Info_Click() {}
+void Frm_Main::M_Info_Click()
+{
+    OpenMedia(ctl::Program::folder() + "/info.mid", 0);
+    PlayMedia(0);
+    Frm_Info::instance().Show();
+}
 
 void Frm_Main::xpLabel_Tableau_Click(int Index)
 {

@@ -6,8 +6,6 @@
 #include "platform/Numbers.h"
 #include "platform/Pacer.h"
 
-#include <QWindow>
-
 using ctl::twipsRect;
 
 Frm_Progressbar& Frm_Progressbar::instance()
@@ -42,13 +40,7 @@ QWidget* Frm_Progressbar::createForm()
     xpButton->setStateFonts(ctl::layoutFont(), ctl::layoutFont(), ctl::layoutFont());
     QObject::connect(xpButton, &ctl::XPButton::Click, this, [this] { xpButton_Click(); });
 
-    // Centred on its owner and kept above it.
-    Frm_Main& main = Frm_Main::instance();
-    ctl::centerWindow(form, main.form());
-    if (main.form() && main.form()->windowHandle()) {
-        form->winId();
-        form->windowHandle()->setTransientParent(main.form()->windowHandle());
-    }
+    ctl::setWindowOwner(form, Frm_Main::instance().form());
     return form;
 }
 

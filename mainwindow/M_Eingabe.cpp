@@ -126,10 +126,10 @@ void SavePermanenz()
     while (written < data.size() && (last = file.write(data.constData() + written, data.size() - written)) > 0)
         written += last;
     if (written != data.size()) {
-        const QString reason = last < 0 ? file.errorString()
-                                        : QString::fromUtf8("Nur %1 von %2 Bytes konnten geschrieben werden.")
-                                              .arg(written)
-                                              .arg(data.size());
+        const QString reason =
+            last < 0
+                ? file.errorString()
+                : QString::fromUtf8("Nur %1 von %2 Bytes konnten geschrieben werden.").arg(written).arg(data.size());
         file.cancelWriting();
         reportFileError(title, failed, path, reason);
         return;

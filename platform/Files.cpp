@@ -88,7 +88,9 @@ bool openRegularFile(QFile& file, QString& reason)
         reason = fileErrorReason(errno);
         return false;
     }
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         reason = S_ISDIR(st.st_mode) ? fileErrorReason(EISDIR) : notRegular;
         ::close(fd);

@@ -47,8 +47,8 @@ private:
 
 // A grid of text cells on Qt's model/view. Appending and removing the last row cost O(1); the view
 // learns of new and removed last rows, cell changes and the current row once a frame, so a run of
-// thousands of rows costs no repaint per row. A grid that is hidden tells its view nothing. Colours given to cells and rows are background colours; the text stays
-// in the window text colour, readable on every colour the program uses.
+// thousands of rows costs no repaint per row. A grid that is hidden tells its view nothing. Colours given to cells and
+// rows are background colours; the text stays in the window text colour, readable on every colour the program uses.
 class Grid : public QWidget, private Paced
 {
     Q_OBJECT

@@ -15,10 +15,18 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 
-// Fontconfig keeps a cache it never frees and only reaches through its own threads' storage.
+// Fontconfig keeps a cache it never frees and only reaches through its own threads' storage; so
+// does the desktop bus library under a real display.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+}
+
+// With glibc 2.36 the sanitizer's reading of dynamically loaded thread-local storage (libjpeg's,
+// once the banner is decoded) can crash its own leak check at exit.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
 }
 #endif
 
@@ -74,6 +82,11 @@ int versionMajor()
 int versionMinor()
 {
     return TESSIVO_VERSION_MINOR;
+}
+
+int versionRevision()
+{
+    return TESSIVO_VERSION_REVISION;
 }
 
 void setEndHandler(std::function<void()> handler)

@@ -18,6 +18,7 @@ void prepare();
 QString folder();
 int versionMajor();
 int versionMinor();
+int versionRevision();
 
 // Ends the process at once: no further event of any window runs.
 void end();

@@ -4,11 +4,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QEnterEvent>
 #include <QCursor>
+#include <QEnterEvent>
 #include <QEventLoop>
-#include <QMouseEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
@@ -151,7 +151,18 @@ void Window::Show(bool modal)
 void Window::Hide()
 {
     if (m_form)
-        m_form->hide();
+        hideForm(m_form);
+}
+
+void Window::hideForm(QWidget* form)
+{
+    // The window hands the activation back to the window it stood over, as a window manager would;
+    // without one, nothing would be active.
+    QWindow* owner = form->windowHandle() ? form->windowHandle()->transientParent() : nullptr;
+    const bool active = form->isActiveWindow();
+    form->hide();
+    if (active && owner && owner->isVisible())
+        owner->requestActivate();
 }
 
 void Window::Unload()
@@ -169,12 +180,7 @@ void Window::Unload()
     delete m_blocker;
     m_blocker = nullptr;
     form->removeEventFilter(this);
-    // A window that closes hands the activation back to the window it stood over.
-    QWindow* owner = form->windowHandle() ? form->windowHandle()->transientParent() : nullptr;
-    const bool active = form->isActiveWindow();
-    form->hide();
-    if (active && owner && owner->isVisible())
-        owner->requestActivate();
+    hideForm(form);
     controlsDestroyed();
     // Deleted later: the unload may come from an event of the window itself.
     form->deleteLater();
@@ -255,6 +261,15 @@ void centerWindow(QWidget* window, QWidget* owner)
         area = screen->availableGeometry();
     if (area.isValid())
         window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
+void setWindowOwner(QWidget* window, QWidget* owner)
+{
+    centerWindow(window, owner);
+    if (owner && owner->windowHandle()) {
+        window->winId();
+        window->windowHandle()->setTransientParent(owner->windowHandle());
+    }
 }
 
 } // namespace ctl

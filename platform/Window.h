@@ -46,6 +46,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static void hideForm(QWidget* form);
     QPointer<QWidget> m_form;
     InputBlocker* m_blocker = nullptr;
     QPointer<QWidget> m_focusBeforeRun;
@@ -69,5 +70,8 @@ template <class T> T& windowInstance()
 
 // Places a top-level widget at the centre of another widget, or of its screen without one.
 void centerWindow(QWidget* window, QWidget* owner = nullptr);
+
+// Gives a top-level window its owner: centred on it and kept above it, out of the taskbar.
+void setWindowOwner(QWidget* window, QWidget* owner);
 
 } // namespace ctl

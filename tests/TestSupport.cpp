@@ -3,9 +3,12 @@
 #include "evaluation/M_Chancen.h"
 #include "mainwindow/Frm_Progressbar.h"
 #include "mainwindow/M_Eingabe.h"
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Events.h"
+#include "platform/Mci.h"
 #include "platform/Pacer.h"
+#include "platform/Process.h"
 #include "platform/Program.h"
 #include "platform/Random.h"
 
@@ -38,6 +41,10 @@ void freshState()
     ctl::Program::setEndHandler([] { ++endCalls; });
     ctl::setDeliveryInterval(0);
     ctl::Pacer::setFrameInterval(ctl::Pacer::FrameMs);
+    // Nothing in a test plays sound or starts another program: no sound device, no program starts.
+    ctl::setMciHandler([](const QString&) { return int(ctl::MciNoSoundDevice); });
+    ctl::Process::setTestStarter([](const QString&) { return false; });
+    ctl::setTimerSource({});
 }
 
 int endCount()

@@ -6,11 +6,11 @@
 #include "platform/Files.h"
 #include "tests/TestSupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
-#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -299,12 +299,20 @@ void TestFiles::badFiles_data()
     QTest::newRow("FIFO") << "fifo" << QByteArray() << "" << QList<int>{8} << special;
     QTest::newRow("socket") << "socket" << QByteArray() << "" << QList<int>{8} << special;
     QTest::newRow("binary bytes") << "binaer.txt" << random << "" << QList<int>{8} << "ist keine Textdatei";
-    QTest::newRow("UTF-16") << "utf16.txt" << QByteArray("\xFF\xFE" "5\0\n\0" "6\0\n\0", 10) << ""
-                            << QList<int>{8} << "ist keine Textdatei";
-    QTest::newRow("UTF-8 with a mark") << "bom.txt" << QByteArray("\xEF\xBB\xBF" "5\r\n6\r\n") << ""
-                                       << QList<int>{8, 5, 6} << "";
-    QTest::newRow("mark after the start") << "bom2.txt" << QByteArray("5\n\xEF\xBB\xBF" "6\n") << ""
-                                          << QList<int>{8, 5} << "";
+    QTest::newRow("UTF-16") << "utf16.txt"
+                            << QByteArray("\xFF\xFE"
+                                          "5\0\n\0"
+                                          "6\0\n\0",
+                                          10)
+                            << "" << QList<int>{8} << "ist keine Textdatei";
+    QTest::newRow("UTF-8 with a mark") << "bom.txt"
+                                       << QByteArray("\xEF\xBB\xBF"
+                                                     "5\r\n6\r\n")
+                                       << "" << QList<int>{8, 5, 6} << "";
+    QTest::newRow("mark after the start") << "bom2.txt"
+                                          << QByteArray("5\n\xEF\xBB\xBF"
+                                                        "6\n")
+                                          << "" << QList<int>{8, 5} << "";
     QTest::newRow("grows while recorded") << "waechst.txt" << sevens << "grow" << seven << "";
     QTest::newRow("shrinks while recorded") << "schrumpft.txt" << sevens << "shrink" << seven << "";
     QTest::newRow("huge, cancelled while read") << "riesig.txt" << QByteArray() << "huge" << QList<int>{8} << "";
@@ -396,7 +404,8 @@ void TestFiles::badFiles()
     if (!meanwhile.isEmpty())
         QVERIFY(changed);
     if (meanwhile == "huge") // the bar counts the bytes read of the file's size at the start
-        QVERIFY2(barMax == float(block.size()) && barValue > 0, qPrintable(QString("%1 of %2").arg(barValue).arg(barMax)));
+        QVERIFY2(barMax == float(block.size()) && barValue > 0,
+                 qPrintable(QString("%1 of %2").arg(barValue).arg(barMax)));
     QVERIFY(fm.Enabled());
     QVERIFY(!pb.Loaded());
     QCOMPARE(pb.Abbruch, uint8_t(0));
@@ -498,8 +507,12 @@ static std::shared_ptr<DialogAnswer> answerFileDialog(const QString& name)
                     texts << button->text();
             const bool saving = dialog->acceptMode() == QFileDialog::AcceptSave;
             TestSupport::saveScreenshot(dialog, saving ? "screenshot-save-dialog.png" : "screenshot-open-dialog.png");
-            *seen = {dialog->windowTitle(), dialog->nameFilters().join(";;"), seen->otherBox, texts,
-                     !dialog->testOption(QFileDialog::DontConfirmOverwrite), true};
+            *seen = {dialog->windowTitle(),
+                     dialog->nameFilters().join(";;"),
+                     seen->otherBox,
+                     texts,
+                     !dialog->testOption(QFileDialog::DontConfirmOverwrite),
+                     true};
             *answering = dialog;
             *answeredAt = clock->elapsed();
             if (name.isEmpty()) {

@@ -1,0 +1,176 @@
+#include "info/Frm_Info.h"
+#include "info/Sound.h"
+#include "info/Unterwassereffekt.h"
+#include "mainwindow/Frm_Main.h"
+#include "mainwindow/Frm_Progressbar.h"
+#include "platform/Clock.h"
+#include "platform/Program.h"
+#include "tests/InfoSupport.h"
+#include "tests/TestSupport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QWindow>
+
+class TestInfo : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { TestSupport::freshState(); }
+
+    void layout();
+    void focusAndTab();
+    void keysActAsOK_data();
+    void keysActAsOK();
+    void shutDownWhileTunePlays_data();
+    void shutDownWhileTunePlays();
+    void screenshot();
+};
+
+void TestInfo::layout()
+{
+    Frm_Main& fm = TestSupport::openMainWindow();
+    fm.M_Info->trigger();
+    Frm_Info& fi = Frm_Info::instance();
+    QWidget* form = fi.form();
+    QVERIFY(fi.Visible());
+    QCOMPARE(form->windowTitle(), "Info");
+    QCOMPARE(form->size(), QSize(425, 286));
+    QCOMPARE(form->minimumSize(), form->maximumSize()); // not sizable
+    QVERIFY(!(form->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(form->windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!form->windowIcon().isNull());
+    QCOMPARE(form->windowHandle()->transientParent(), fm.form()->windowHandle()); // owned: not in the taskbar
+    QVERIFY(fm.Enabled()); // modeless: the main window stays usable
+
+    const struct
+    {
+        QWidget* control;
+        QRect box;
+    } boxes[] = {
+        {fi.picIcon, {8, 8, 152, 151}},      {fi.cmdOK, {320, 175, 98, 23}},
+        {fi.cmdSysInfo, {320, 204, 97, 23}}, {fi.lblTitle, {168, 8, 257, 44}},
+        {fi.lblVersion, {168, 72, 185, 15}}, {fi.lblDisclaimer[1], {128, 272, 298, 24}},
+        {fi.Image1, {8, 160, 415, 125}},
+    };
+    for (const auto& b : boxes)
+        QCOMPARE(b.control->geometry(), b.box);
+    QVERIFY(!fi.Picture2->isVisible());
+    QCOMPARE(fi.Picture2->pos(), QPoint(8, 8));
+
+    QCOMPARE(fi.lblTitle->Caption(), "Korvelles Tessivo");
+    QCOMPARE(fi.lblVersion->Caption(), "1.0.0");
+    QCOMPARE(fi.lblVersion->Caption(), QString("%1.%2.%3")
+                                           .arg(ctl::Program::versionMajor())
+                                           .arg(ctl::Program::versionMinor())
+                                           .arg(ctl::Program::versionRevision()));
+    for (ctl::Label* l : {fi.lblTitle, fi.lblVersion}) {
+        QCOMPARE(l->forecolor(), QColor(0x00, 0x00, 0xFF));
+        QVERIFY(l->font().bold());
+    }
+    QCOMPARE(fi.cmdOK->text(), "OK");
+    QCOMPARE(fi.cmdSysInfo->text(), "&System-Info...");
+    QVERIFY(!fi.lblDisclaimer[1]->Caption().isEmpty());
+    QCOMPARE(fi.Image1->picture().size(), QSize(663, 261));
+    // The main window's layout texts stay as they are.
+    QCOMPARE(fm.form()->windowTitle(), "Korvelles Tessivo Beta 0.1");
+}
+
+void TestInfo::focusAndTab()
+{
+    Frm_Main& fm = TestSupport::openMainWindow();
+    fm.M_Info->trigger();
+    Frm_Info& fi = Frm_Info::instance();
+    QTRY_COMPARE(QApplication::focusWidget(), fi.cmdOK);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), fi.cmdSysInfo);
+}
+
+void TestInfo::keysActAsOK_data()
+{
+    QTest::addColumn<bool>("onSysInfo");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("Enter") << false << int(Qt::Key_Return) << true;
+    QTest::newRow("Enter of the keypad") << false << int(Qt::Key_Enter) << true;
+    QTest::newRow("Esc") << false << int(Qt::Key_Escape) << true;
+    QTest::newRow("Esc on System-Info") << true << int(Qt::Key_Escape) << true;
+    // Enter presses the command button that has the focus.
+    QTest::newRow("Enter on System-Info") << true << int(Qt::Key_Return) << false;
+}
+
+void TestInfo::keysActAsOK()
+{
+    QFETCH(bool, onSysInfo);
+    QFETCH(int, key);
+    QFETCH(bool, ok);
+    Frm_Main& fm = TestSupport::openMainWindow();
+    InfoSupport::MciRecorder mci;
+    fm.M_Info->trigger();
+    Frm_Info& fi = Frm_Info::instance();
+    QTRY_COMPARE(QApplication::focusWidget(), fi.cmdOK);
+    if (onSysInfo)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ctl::MsgBox::setNextAnswer(ctl::vbOK);
+    mci.commands.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QCOMPARE(fi.Visible(), !ok);
+    QCOMPARE(mci.commands, ok ? QStringList{"stop TempMCI"} : QStringList{});
+    QCOMPARE(ctl::MsgBox::shown().size(), size_t(ok ? 0 : 1)); // no system information program here
+    QVERIFY(fi.Loaded());
+}
+
+void TestInfo::shutDownWhileTunePlays_data()
+{
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("close box") << false;
+    QTest::newRow("Beenden") << true;
+}
+
+void TestInfo::shutDownWhileTunePlays()
+{
+    QFETCH(bool, byMenu);
+    Frm_Main& fm = TestSupport::openMainWindow();
+    InfoSupport::MciRecorder mci;
+    // As "&Info" does, with the tune the build made.
+    OpenMedia(InfoSupport::builtTune(), 0);
+    PlayMedia(0);
+    Frm_Info::instance().Show();
+    QVERIFY(mci.tune());
+    QVERIFY(mci.tune()->render(1000));
+    Frm_Progressbar::instance().Load();
+    QElapsedTimer timer;
+    timer.start();
+    if (byMenu)
+        fm.M_Beenden->trigger();
+    else
+        fm.form()->close();
+    QCOMPARE(TestSupport::endCount(), 1);
+    QVERIFY(timer.elapsed() < 1000); // nothing waits on the tune
+    QVERIFY(!Frm_Info::instance().Loaded());
+    QVERIFY(!Frm_Progressbar::instance().Loaded());
+    QVERIFY(!fm.Loaded());
+    QVERIFY(!mci.commands.contains("stop TempMCI"));
+}
+
+void TestInfo::screenshot()
+{
+    Frm_Main& fm = TestSupport::openMainWindow();
+    fm.M_Info->trigger();
+    Frm_Info& fi = Frm_Info::instance();
+    QVERIFY(QTest::qWaitForWindowExposed(fi.form()));
+    // Still water first, then the ripples of a few frames.
+    ctl::setTimerSource([] { return 0.0f; });
+    UnderwaterFrame();
+    QVERIFY(!TestSupport::saveScreenshot(fi.form(), "screenshot-info.png").isEmpty());
+    float t = 43200.0f;
+    ctl::setTimerSource([&t] { return t; });
+    for (int i = 0; i < 40; ++i, t += 0.05f)
+        UnderwaterFrame();
+    QVERIFY(!TestSupport::saveScreenshot(fi.form(), "screenshot-info-ripples.png").isEmpty());
+    ctl::setTimerSource({});
+}
+
+QTEST_MAIN(TestInfo)
+#include "tst_info.moc"
