@@ -6,6 +6,8 @@
 #include "platform/Numbers.h"
 #include "platform/Pacer.h"
 
+#include <algorithm>
+
 using ctl::twipsRect;
 
 Frm_Progressbar& Frm_Progressbar::instance()
@@ -75,7 +77,9 @@ void Frm_Progressbar::Form_QueryUnload(int& Cancel, int UnloadMode)
 
 QString StatusLine(int shown, int total, int done)
 {
-    const double percent = ctl::roundHalfEven(double(done) / double(total) * 100.0);
+    // Within 0-100 whatever the counts: a run never reports more done than its total.
+    const double share = total > 0 ? std::clamp(double(done) / double(total), 0.0, 1.0) : 0.0;
+    const double percent = ctl::roundHalfEven(share * 100.0);
     return " Status: Berechne " + ctl::numText(shown) + " / " + ctl::numText(total) + " (" +
            ctl::numText((long long)percent) + " %)";
 }

@@ -83,6 +83,8 @@ void TestBatch::statusLine_data()
     QTest::newRow("8 of 8") << 8 << 8 << 8 << " Status: Berechne 8 / 8 (100 %)";
     QTest::newRow("after 1000") << 1001 << 8 << 1 << " Status: Berechne 1001 / 8 (12 %)";
     QTest::newRow("1 of 1") << 1 << 1 << 1 << " Status: Berechne 1 / 1 (100 %)";
+    QTest::newRow("more than the total") << 9 << 8 << 9 << " Status: Berechne 9 / 8 (100 %)";
+    QTest::newRow("no total") << 3 << 0 << 1 << " Status: Berechne 3 / 0 (0 %)";
 }
 
 void TestBatch::statusLine()
