@@ -135,6 +135,11 @@ void Window::Show(bool modal)
     if (!m_form)
         return;
     if (!modal) {
+        // Shown again while it stands: brought to the front and activated.
+        if (m_form->isVisible()) {
+            m_form->raise();
+            m_form->activateWindow();
+        }
         m_form->show();
         return;
     }

@@ -19,7 +19,9 @@ public:
 
     bool Loaded() const { return m_form != nullptr; }
     void Load();
-    void Show(bool modal = false); // loads first; modal shows run a local event loop until hidden
+    // Loads first; a window already shown comes to the front and is activated. Modal shows run a
+    // local event loop until the window is hidden.
+    void Show(bool modal = false);
     void Hide();
     void Unload();
     bool Visible() const;

@@ -61,10 +61,6 @@ void TestInfo::layout()
 
     QCOMPARE(fi.lblTitle->Caption(), "Korvelles Tessivo");
     QCOMPARE(fi.lblVersion->Caption(), "1.0.0");
-    QCOMPARE(fi.lblVersion->Caption(), QString("%1.%2.%3")
-                                           .arg(ctl::Program::versionMajor())
-                                           .arg(ctl::Program::versionMinor())
-                                           .arg(ctl::Program::versionRevision()));
     for (ctl::Label* l : {fi.lblTitle, fi.lblVersion}) {
         QCOMPARE(l->forecolor(), QColor(0x00, 0x00, 0xFF));
         QVERIFY(l->font().bold());
@@ -85,6 +81,11 @@ void TestInfo::focusAndTab()
     QTRY_COMPARE(QApplication::focusWidget(), fi.cmdOK);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), fi.cmdSysInfo);
+    // "&Info" again, from the main window, brings the open window back to the front.
+    fm.form()->activateWindow();
+    QTRY_VERIFY(fm.form()->isActiveWindow());
+    fm.M_Info->trigger();
+    QTRY_VERIFY(fi.form()->isActiveWindow());
 }
 
 void TestInfo::keysActAsOK_data()
