@@ -44,9 +44,11 @@ void RunUnderwaterEffect()
         const double hz = screen && screen->refreshRate() > 1 ? screen->refreshRate() : 60.0;
         frameTimer->setTimerType(Qt::PreciseTimer);
         frameTimer->setInterval(std::max(1, int(1000.0 / hz)));
-        QObject::connect(frameTimer, &QTimer::timeout, form, [] {
-            if (!Frm_Info::instance().Visible()) {
-                frameTimer->stop();
+        QObject::connect(frameTimer, &QTimer::timeout, form, [timer = frameTimer.data(), form] {
+            // A timer of a form that was unloaded meanwhile draws nothing more either.
+            Frm_Info& fi = Frm_Info::instance();
+            if (fi.form() != form || !fi.Visible()) {
+                timer->stop();
                 return;
             }
             UnderwaterFrame();
