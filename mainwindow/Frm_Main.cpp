@@ -42,8 +42,10 @@ const FamilyLayout FamilyLayouts[7] = {
 };
 constexpr int OutcomeWidth = 300;
 
-const FamilyLayout* familyLayout(int family)
+// The layout of the family selected in the list; null for no family.
+const FamilyLayout* selectedLayout(const ctl::XPCombo* list)
 {
+    const int family = list ? list->ListIndex() : -1;
     return family >= FamilyNoirRouge && family <= FamilyTransversalenPlein ? &FamilyLayouts[family] : nullptr;
 }
 
@@ -178,7 +180,7 @@ void Frm_Main::xpCombo_Click(int Index)
 {
     setEnabled(false);
     if (Index == 0) {
-        const FamilyLayout* layout = xpCombo[0] ? familyLayout(xpCombo[0]->ListIndex()) : nullptr;
+        const FamilyLayout* layout = selectedLayout(xpCombo[0]);
         if (layout && Grid[0])
             layOutChanceGrid(*Grid[0], *layout, Check[1] && Check[1]->Value() != 0);
         if (Coup > 0)
@@ -196,7 +198,7 @@ void Frm_Main::Check_Click(int Index)
         ctl::Grid& grid = *Grid[0];
         const bool on = grid.gridlines() == 0;
         grid.setGridlines(on ? 3 : 0);
-        if (const FamilyLayout* layout = xpCombo[0] ? familyLayout(xpCombo[0]->ListIndex()) : nullptr)
+        if (const FamilyLayout* layout = selectedLayout(xpCombo[0]))
             grid.setWidth(layout->width[on]);
         grid.Refresh();
     }
