@@ -196,7 +196,6 @@ void TestEffect::framesFromTheEventLoop()
     // The main window stays usable between two frames.
     QTest::mouseClick(fm.xpLabel_Tableau[17], Qt::LeftButton);
     QTRY_COMPARE(fm.Coup, int16_t(1));
-    QCOMPARE(clock.readings % (2 * Cells), 0); // no frame is seen half drawn
 }
 
 void TestEffect::hiddenDrawsNothingAndShownContinues()

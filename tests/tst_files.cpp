@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -325,8 +326,10 @@ void TestFiles::badFiles()
     QFETCH(QString, meanwhile);
     QFETCH(QList<int>, expected);
     QFETCH(QString, message);
-    // The huge file lives in memory where it can: it grows past a hundred megabytes.
-    QTemporaryDir shm(QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/tessivo-XXXXXX") : QString());
+    // The huge file grows past a hundred megabytes: in memory where there is room for it.
+    const QStorageInfo memory(QStringLiteral("/dev/shm"));
+    const bool inMemory = memory.isValid() && memory.bytesAvailable() > (qint64(1) << 30);
+    QTemporaryDir shm(inMemory ? QStringLiteral("/dev/shm/tessivo-XXXXXX") : QString());
     const QString name = file.startsWith('/') ? file : shm.filePath(file);
     // Written in blocks that take the reader longer than the progress window waits.
     const QByteArray block = meanwhile == "huge" ? QByteArray("5\n").repeated(1 << 24) : QByteArray();
