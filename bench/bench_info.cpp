@@ -155,6 +155,7 @@ void media(ctl::MidiSequencer::Output output, const char* name)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    ctl::Program::prepare();
     ctl::Program::setEndHandler([] {});
     std::printf("platform: %s, soundfont: %s\n", qPrintable(QGuiApplication::platformName()),
                 qPrintable(ctl::MidiSequencer::soundfont()));

@@ -165,6 +165,8 @@ void TextBox::setKeyPressHandler(std::function<void(int& keyAscii)> handler)
 
 QString TextBox::filtered(const QString& inserted)
 {
+    if (!m_keyPress)
+        return inserted;
     QString kept;
     for (QChar c : inserted) {
         int code = c.unicode();

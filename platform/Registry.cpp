@@ -133,7 +133,8 @@ int32_t RegOpenKeyExA(HKEY root, const char* subKey, uint32_t options, uint32_t 
     if (!found && values.empty())
         return ERROR_FILE_NOT_FOUND;
     static HKEY next = 0x100;
-    *result = next++;
+    *result = next;
+    next = next == INT32_MAX ? 0x100 : next + 1;
     openKeys()[*result] = std::move(values);
     return ERROR_SUCCESS;
 }
