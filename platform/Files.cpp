@@ -1,5 +1,7 @@
 #include "platform/Files.h"
 
+#include "platform/Numbers.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <cerrno>
@@ -42,8 +44,7 @@ QString systemText(int code)
 
 QString englishSystemText(int code)
 {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    return QString::fromLocal8Bit(strerror_l(code, c));
+    return QString::fromLocal8Bit(strerror_l(code, cLocale()));
 }
 
 } // namespace

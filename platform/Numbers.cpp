@@ -18,10 +18,15 @@ bool isBlank(QChar c)
 // The C locale's conversion: its decimal point is "." whatever the locale of the process.
 double toDouble(const std::string& number)
 {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    return strtod_l(number.c_str(), nullptr, c);
+    return strtod_l(number.c_str(), nullptr, cLocale());
 }
 } // namespace
+
+locale_t cLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return c;
+}
 
 double Val(QStringView text)
 {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <locale.h>
 
 namespace ctl {
 
@@ -11,6 +12,9 @@ namespace ctl {
 // one "." and an exponent are read as far as they form a number. 0 when the text holds none.
 // Never NaN; a value beyond the double range reads as +/- infinity.
 double Val(QStringView text);
+
+// The C locale, for the C library's conversions that must not follow the process's locale.
+locale_t cLocale();
 
 // Nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 double roundHalfEven(double value);
