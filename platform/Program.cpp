@@ -44,7 +44,23 @@ bool& ended()
     static bool value = false;
     return value;
 }
+
+// A write beyond the file-size limit would otherwise end the process, with every coup in memory.
+void ignoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 } // namespace
+
+int run(int& argc, char** argv, const std::function<void()>& start)
+{
+    // Qt may write a warning to standard error while the application is made.
+    ignoreFileSizeSignal();
+    QApplication app(argc, argv);
+    prepare();
+    start();
+    return app.exec();
+}
 
 void prepare()
 {
@@ -52,8 +68,7 @@ void prepare()
     if (done)
         return;
     done = true;
-    // A write beyond the file-size limit would otherwise end the process with every coup in memory.
-    std::signal(SIGXFSZ, SIG_IGN);
+    ignoreFileSizeSignal();
     // QApplication took the desktop's locale for the C library: its numbers keep the point.
     std::setlocale(LC_NUMERIC, "C");
 

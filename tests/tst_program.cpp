@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +33,9 @@ QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
+// The file-size limit the program runs under: the three coups take 17 bytes.
+constexpr rlim_t FileSizeLimit = 8;
+
 // Once the main window is up: three coups, a save that runs into the file-size limit, then "&Beenden".
 void driveProgram(const QString& folder)
 {
@@ -44,15 +48,9 @@ void driveProgram(const QString& folder)
         if (!old.open(QIODevice::WriteOnly) || old.write(" 1 \r\n") != 5)
             say("no old file");
     }
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    const rlimit before = limit;
-    limit.rlim_cur = 8; // the three coups take 17 bytes
-    setrlimit(RLIMIT_FSIZE, &limit);
     ctl::CommonDialog::setNextFileName(target);
     ctl::MsgBox::setNextAnswer(ctl::vbOK);
     QTest::mouseClick(fm.xpButton[3], Qt::LeftButton);
-    setrlimit(RLIMIT_FSIZE, &before);
 
     say("coups " + QString::number(fm.Coup));
     for (const ctl::ShownBox& box : ctl::MsgBox::shown())
@@ -65,18 +63,17 @@ void driveProgram(const QString& folder)
 int runAsProgram(int argc, char* argv[])
 {
     const QString folder = QString::fromLocal8Bit(argv[2]);
-    QApplication app(argc, argv);
-    ctl::Program::prepare();
-    Frm_Start::instance().Show();
-    auto* poll = new QTimer(&app);
-    QObject::connect(poll, &QTimer::timeout, [=] {
-        if (!Frm_Main::instance().Visible())
-            return;
-        poll->stop();
-        driveProgram(folder);
+    return ctl::Program::run(argc, argv, [=] {
+        Frm_Start::instance().Show();
+        auto* poll = new QTimer(qApp);
+        QObject::connect(poll, &QTimer::timeout, [=] {
+            if (!Frm_Main::instance().Visible())
+                return;
+            poll->stop();
+            driveProgram(folder);
+        });
+        poll->start(20);
     });
-    poll->start(20);
-    return app.exec();
 }
 
 } // namespace
@@ -85,18 +82,33 @@ class TestProgram : public QObject
 {
     Q_OBJECT
 private slots:
-    void saveBeyondFileSizeLimitAndShutDown();
+    void underFileSizeLimitAndShutDown();
 };
 
-void TestProgram::saveBeyondFileSizeLimitAndShutDown()
+// The program runs under the limit from its start, its standard error going to a file, with no runtime
+// folder set, so that Qt warns into that file while the application is made.
+void TestProgram::underFileSizeLimitAndShutDown()
 {
     QTemporaryDir dir;
+    const QString errorFile = QDir(dir.path()).filePath("fehler.txt");
     QProcess program;
     program.setProcessChannelMode(QProcess::SeparateChannels);
+    program.setStandardErrorFile(errorFile);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("XDG_RUNTIME_DIR");
+    program.setProcessEnvironment(environment);
+    program.setChildProcessModifier([] {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = FileSizeLimit;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
     program.start(QCoreApplication::applicationFilePath(), {AsProgram, dir.path()});
     QVERIFY(program.waitForFinished(60000));
     const QString out = QString::fromUtf8(program.readAllStandardOutput());
-    const QString err = QString::fromUtf8(program.readAllStandardError());
+    const QString err = QString::fromUtf8(readAll(errorFile));
+    // Qt's warning ran into the limit.
+    QCOMPARE(QFileInfo(errorFile).size(), qint64(FileSizeLimit));
     // A write past the limit must not kill the process; the sanitizer build checks for leaks at the end.
     QVERIFY2(program.exitStatus() == QProcess::NormalExit, qPrintable("the program was killed\n" + out + err));
     QVERIFY2(program.exitCode() == 0, qPrintable(out + err));
