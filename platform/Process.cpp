@@ -15,12 +15,13 @@ std::function<bool(const QString&)>& testStarter()
 
 bool start(const QString& programFile)
 {
+    // Only an absolute path names a program file: a relative one would be looked up in the working
+    // folder or in PATH.
+    if (programFile.isEmpty() || QFileInfo(programFile).isRelative())
+        return false;
     if (testStarter())
         return testStarter()(programFile);
-    if (programFile.isEmpty())
-        return false;
-    // An absolute path, so that a bare name is not looked up in PATH.
-    return QProcess::startDetached(QFileInfo(programFile).absoluteFilePath(), {});
+    return QProcess::startDetached(programFile, {});
 }
 
 void setTestStarter(std::function<bool(const QString&)> starter)

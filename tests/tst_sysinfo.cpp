@@ -77,8 +77,12 @@ void TestSysInfo::startSysInfo_data()
     QTest::newRow("PATH names a missing file")
         << line(PathKey, "PATH", 1, "%1/bin/fehlt") + location << both << QStringList{"%1/bin/fehlt"};
     QTest::newRow("PATH as expandable text")
-        << line(PathKey, "PATH", 2, "2f62696e00") + location << both << QStringList{""};
-    QTest::newRow("PATH as a number") << line(PathKey, "PATH", 4, "7") + location << both << QStringList{"7"};
+        << line(PathKey, "PATH", 2, "2f62696e00") + location << both << QStringList{};
+    // A value that is no absolute path is never started, even where the working folder holds such a file.
+    QTest::newRow("PATH as a number naming a file in the working folder")
+        << line(PathKey, "PATH", 4, "258") + location << QStringList{both[0], both[1], "18"} << QStringList{};
+    QTest::newRow("PATH as a relative text naming a file in the working folder")
+        << line(PathKey, "PATH", 1, "bin/sysinfo") + location << both << QStringList{};
     QTest::newRow("PATH too long for the buffer: MSINFO read")
         << line(PathKey, "PATH", 1, QString(1024, 'p')) + location << both << QStringList{"%1/msinfo/MSINFO32.EXE"};
     QTest::newRow("PATH of 1024 bytes without NUL: MSINFO not read")
@@ -103,7 +107,10 @@ void TestSysInfo::startSysInfo()
 
     InfoSupport::StartRecorder starter([](const QString& path) { return QFileInfo(path).isFile(); });
     ctl::MsgBox::setNextAnswer(ctl::vbOK);
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir);
     Frm_Info::instance().StartSysInfo();
+    QDir::setCurrent(before);
     QCOMPARE(starter.started, expected);
     const bool ran = !expected.isEmpty() && QFileInfo(expected.first()).isFile();
     QCOMPARE(ctl::MsgBox::shown().size(), size_t(ran ? 0 : 1));
