@@ -106,7 +106,9 @@ void SavePermanenz()
     const QString failed = QString::fromUtf8("Die Permanenz konnte nicht in der Datei „%1“ gespeichert werden.");
     // Written to a new file that replaces the old one only once it is complete. Unbuffered, so that
     // a write cut short (a full disk) shows in its count: a buffered one may be reported complete.
+    // In a folder that takes no new file, a file the user may change is written in place.
     QSaveFile file(path);
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         reportFileError(title, failed, path, file.errorString());
         return;

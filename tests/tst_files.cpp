@@ -24,6 +24,7 @@
 #include <clocale>
 #include <cstring>
 #include <memory>
+#include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -31,6 +32,30 @@
 #include <unistd.h>
 
 namespace {
+
+// While it lives, the file operations of this thread check permissions as an ordinary user ("nobody")
+// would; a process run as root would pass every check.
+class OrdinaryUser
+{
+public:
+    OrdinaryUser()
+    {
+        if (m_root) {
+            setfsuid(NobodyId);
+            taken = setfsuid(uid_t(-1)) == NobodyId;
+        }
+    }
+    ~OrdinaryUser()
+    {
+        if (m_root)
+            setfsuid(0);
+    }
+    bool taken = true;
+
+private:
+    static constexpr uid_t NobodyId = 65534;
+    const bool m_root = geteuid() == 0;
+};
 
 QByteArray readAll(const QString& path)
 {
@@ -138,6 +163,7 @@ private slots:
     void errorReasons();
     void unwritableTarget();
     void failedSaveKeepsOldFile();
+    void saveInFolderWithoutNewFiles();
     void realPermanences_data();
     void realPermanences();
 
@@ -696,6 +722,30 @@ void TestFiles::failedSaveKeepsOldFile()
     QCOMPARE(readAll(target), QByteArray(" 1 \r\n 2 \r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"alt.txt"}); // no half-written file left
     QCOMPARE(Frm_Main::instance().Coup, int16_t(200));
+}
+
+// A file the user may change, in a folder where the user may create no file.
+void TestFiles::saveInFolderWithoutNewFiles()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("alt.txt");
+    write(target, " 1 \r\n");
+    QCOMPARE(chmod(QFile::encodeName(target).constData(), 0666), 0);
+    QCOMPARE(chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
+    auto writable = qScopeGuard([&] { chmod(QFile::encodeName(dir.path()).constData(), 0700); });
+    TestSupport::recordCoups({8, 9});
+    {
+        OrdinaryUser user;
+        if (!user.taken)
+            QSKIP("runs as root, and cannot take an ordinary user's identity for file access");
+        QFile probe(dir.filePath("neu.txt"));
+        QVERIFY2(!probe.open(QIODevice::WriteOnly), "the folder takes new files");
+        ctl::MsgBox::setNextAnswer(ctl::vbOK); // should the save fail
+        save(target);
+    }
+    QVERIFY2(ctl::MsgBox::shown().empty(), qPrintable(ctl::MsgBox::shown().front().text));
+    QCOMPARE(readAll(target), QByteArray(" 8 \r\n 9 \r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"alt.txt"});
 }
 
 void TestFiles::realPermanences_data()
