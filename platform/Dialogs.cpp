@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QMimeDatabase>
 
 namespace ctl {
 
@@ -30,6 +32,35 @@ std::deque<QString>& fileAnswers()
     static std::deque<QString> answers;
     return answers;
 }
+
+// Tells a listed file's type and icon from its name alone. Qt's own provider reads the first bytes of
+// every listed file, and a read of some files (in /proc, a FIFO's peer) never returns.
+class NameOnlyIconProvider : public QFileIconProvider
+{
+public:
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isDir())
+            return QFileIconProvider::icon(Folder);
+        if (!info.isFile())
+            return QFileIconProvider::icon(File);
+        return QIcon::fromTheme(typeByName(info).iconName(), QFileIconProvider::icon(File));
+    }
+    QString type(const QFileInfo& info) const override
+    {
+        // The other kinds are told without reading.
+        if (!info.isFile())
+            return QFileIconProvider::type(info);
+        const QMimeType mime = typeByName(info);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+private:
+    static QMimeType typeByName(const QFileInfo& info)
+    {
+        return QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    }
+};
 
 QMessageBox::Icon qtIcon(int style)
 {
@@ -146,12 +177,17 @@ void CommonDialog::run(bool save)
         return;
     }
     // Qt's own dialog, in the program's language whatever the desktop's.
-    QFileDialog::Options options = QFileDialog::DontUseNativeDialog;
-    if (save && !(Flags & cdlOFNOverwritePrompt))
-        options |= QFileDialog::DontConfirmOverwrite;
-    const QString filter = qtFilter(Filter);
-    FileName = save ? QFileDialog::getSaveFileName(dialogParent(), DialogTitle, QString(), filter, nullptr, options)
-                    : QFileDialog::getOpenFileName(dialogParent(), DialogTitle, QString(), filter, nullptr, options);
+    NameOnlyIconProvider icons; // outlives the dialog's listing
+    QFileDialog dialog(dialogParent(), DialogTitle, QString(), qtFilter(Filter));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&icons);
+    if (save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !(Flags & cdlOFNOverwritePrompt));
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    FileName = dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
 void CommonDialog::setNextFileName(const QString& name)

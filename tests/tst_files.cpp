@@ -7,13 +7,17 @@
 #include "tests/TestSupport.h"
 
 #include <QAbstractButton>
+#include <QAbstractFileIconProvider>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QStorageInfo>
@@ -21,14 +25,19 @@
 #include <QTest>
 #include <QTimer>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
+#include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -156,6 +165,8 @@ private slots:
     void loadPastTheLimit();
     void cancelledDialogs();
     void realDialogs();
+    void dialogTypesFromNames();
+    void dialogListingProc();
     void cancelDuringLoad();
     void unreadableFile_data();
     void unreadableFile();
@@ -593,6 +604,114 @@ void TestFiles::realDialogs()
     Frm_Main::instance().M_Laden_Click();
     QVERIFY(cancelled->answered);
     QCOMPARE(coups().size(), 4);
+}
+
+// Calls step with the next real file dialog, every 10 ms while it stands, until step says it is done;
+// after fifteen seconds whatever is open is closed, so that the test fails rather than hangs.
+static std::shared_ptr<bool> driveFileDialog(std::function<bool(QFileDialog*)> step)
+{
+    auto done = std::make_shared<bool>(false);
+    auto* timer = new QTimer;
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (clock->elapsed() > 15000) {
+            if (modal)
+                QMetaObject::invokeMethod(modal, "reject");
+            timer->deleteLater();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && !*done) {
+            *done = step(dialog);
+        } else if (*done && !modal) {
+            timer->deleteLater();
+        }
+    });
+    timer->start(10);
+    return done;
+}
+
+// The type the dialog gives a listed file comes from its name: its bytes are never read.
+void TestFiles::dialogTypesFromNames()
+{
+    const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    write(path("bild.txt"), png);
+    write(path("bild"), png);
+    QString asText, unnamed;
+    auto done = driveFileDialog([&](QFileDialog* dialog) {
+        asText = dialog->iconProvider()->type(QFileInfo(path("bild.txt")));
+        unnamed = dialog->iconProvider()->type(QFileInfo(path("bild")));
+        dialog->reject();
+        return true;
+    });
+    QTest::mouseClick(Frm_Main::instance().xpButton[2], Qt::LeftButton);
+    QVERIFY(*done);
+    const QMimeDatabase types;
+    QCOMPARE(asText, types.mimeTypeForName("text/plain").comment());
+    QCOMPARE(unnamed, types.mimeTypeForName("application/octet-stream").comment());
+    QVERIFY(unnamed != types.mimeTypeForName("image/png").comment());
+}
+
+// Ends the process when the window thread has not come back in time: a read that blocks the thread
+// for good cannot be failed from that thread.
+class Watchdog
+{
+public:
+    explicit Watchdog(const char* what)
+        : m_thread([this, what] {
+              std::unique_lock lock(m_mutex);
+              if (!m_released.wait_for(lock, std::chrono::seconds(30), [this] { return m_done; })) {
+                  std::fprintf(stderr, "FAIL: the window thread stopped answering: %s\n", what);
+                  std::_Exit(1);
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_released.notify_one();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
+// Typed as a user would: "/proc/" lists /proc, where a read of /proc/kmsg waits for kernel messages.
+void TestFiles::dialogListingProc()
+{
+    if (geteuid() != 0)
+        QSKIP("not run as root: /proc/kmsg cannot be opened, so its read cannot block");
+    TestSupport::recordCoups({8});
+    bool listed = false;
+    bool typed = false;
+    Watchdog watchdog("the open dialog listing /proc");
+    auto done = driveFileDialog([&](QFileDialog* dialog) {
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (!typed && model && edit && QApplication::focusWidget() == edit) {
+            connect(model, &QFileSystemModel::directoryLoaded, model,
+                    [&](const QString& folder) { listed = listed || folder == "/proc"; });
+            QTest::keyClicks(edit, "/proc/");
+            typed = true;
+        } else if (listed) {
+            // The window thread has taken in the listing of /proc and answers a click.
+            QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+            return true;
+        }
+        return false;
+    });
+    QTest::mouseClick(Frm_Main::instance().xpButton[2], Qt::LeftButton);
+    QVERIFY(*done);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(coups(), QList<int>{8});
+    QVERIFY(ctl::MsgBox::shown().empty());
 }
 
 void TestFiles::cancelDuringLoad()
