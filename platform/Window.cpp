@@ -210,6 +210,11 @@ void Window::setEnabled(bool enabled)
     if (!m_form || enabled == !m_blocker)
         return;
     if (enabled) {
+        // Input made while the window took none, and not yet delivered (a run that lets no events
+        // through), is dropped as it would have been at once.
+        QCoreApplication::processEvents();
+        if (!m_blocker)
+            return;
         m_blocker->release();
         delete m_blocker;
         m_blocker = nullptr;

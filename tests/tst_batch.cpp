@@ -2,12 +2,17 @@
 #include "evaluation/M_Chancen.h"
 #include "mainwindow/Frm_Progressbar.h"
 #include "mainwindow/M_Eingabe.h"
+#include "platform/Dialogs.h"
 #include "platform/Events.h"
+#include "platform/Pacer.h"
 #include "platform/Random.h"
 #include "tests/TestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <numeric>
@@ -63,6 +68,8 @@ private slots:
     void noMouseOverWhileDisabled();
     void cancelDuringBatch();
     void mainWindowTakesNoInputDuringBatch();
+    void inputMadeDuringRun_data();
+    void inputMadeDuringRun();
     void closingProgressWindowCancels();
     void unloadResetsCancelAtShutDown();
     void batchAtTheLimit();
@@ -311,6 +318,69 @@ void TestBatch::mainWindowTakesNoInputDuringBatch()
     TestSupport::recordCoups({17});
     QTest::mouseClick(fm.xpLabel_Tableau[17], Qt::LeftButton);
     QCOMPARE(ChanceTallies.PleinCount[17], 2);
+}
+
+void TestBatch::inputMadeDuringRun_data()
+{
+    QTest::addColumn<QString>("run");
+    QTest::addColumn<bool>("kept"); // the clicks are handled once the run is over
+    QTest::newRow("random batch") << "batch" << false;
+    QTest::newRow("file load") << "load" << false;
+    QTest::newRow("family change") << "family" << false;
+    // The display mode does not disable the window: what the user did meanwhile follows.
+    QTest::newRow("display mode") << "mode" << true;
+}
+
+// Clicks on a keypad key, queued by the window system at every step of a run, whether or not the run
+// lets them be delivered.
+void TestBatch::inputMadeDuringRun()
+{
+    QFETCH(QString, run);
+    QFETCH(bool, kept);
+    Frm_Main& fm = Frm_Main::instance();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("fuenfzig.txt");
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(" 5 \r\n").repeated(50));
+    }
+    if (run != "batch" && run != "load")
+        fill(fm, 50);
+    const int hits = ChanceTallies.PleinCount[17];
+    ctl::Random::setTestSource([] { return 0.0f; });
+    QWidget* key = fm.xpLabel_Tableau[17];
+    const QPoint at = key->rect().center();
+    int posted = 0;
+    ctl::Pacer::setFrameInterval(0); // every step of the recalculation painted, and so seen
+    TestSupport::ProgressRecorder recorder;
+    recorder.onStep = [&](const TestSupport::ProgressRecorder::Step&) {
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(
+                key, new QMouseEvent(type, at, key->mapToGlobal(at), Qt::LeftButton,
+                                     type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
+        ++posted;
+    };
+    if (run == "batch") {
+        pressEnter(fm, "50");
+    } else if (run == "load") {
+        ctl::CommonDialog::setNextFileName(file);
+        QTest::mouseClick(fm.xpButton[2], Qt::LeftButton);
+    } else if (run == "family") {
+        TestSupport::chooseFamily(6);
+    } else {
+        TestSupport::clickCheckBox(fm.Check[0]);
+    }
+    QVERIFY(posted > 0);
+    recorder.onStep = nullptr;
+    QCoreApplication::processEvents();
+    const int handled = kept ? posted : 0;
+    QCOMPARE(ChanceTallies.PleinCount[17], hits + handled);
+    QCOMPARE(int(fm.Coup), 50 + handled);
+    checkConsistent(fm);
+    // The window takes input again.
+    QTest::mouseClick(key, Qt::LeftButton);
+    QCOMPARE(ChanceTallies.PleinCount[17], hits + handled + 1);
 }
 
 void TestBatch::closingProgressWindowCancels()

@@ -109,10 +109,15 @@ void TestRecalculation::statusLines()
     QCOMPARE(fm.Plein, 20);
     QCOMPARE(fm.ChanceGrid().Row(8).CellText(byFamily ? 3 : 2), byFamily ? "20" : "N");
 
-    // Both are answered once the run has ended; the click records a coup after the last.
+    // Both are answered once the run has ended. The click records a coup after the last, unless the
+    // window took no input when it was made.
     QTRY_VERIFY(delivered);
-    QTRY_COMPARE(fm.Coup, int16_t(9));
-    QCOMPARE(fm.PermanenzGrid().Row(9).CellText(2), "23");
+    if (byFamily) {
+        QCOMPARE(fm.Coup, int16_t(8));
+    } else {
+        QTRY_COMPARE(fm.Coup, int16_t(9));
+        QCOMPARE(fm.PermanenzGrid().Row(9).CellText(2), "23");
+    }
 }
 
 void TestRecalculation::noCoups()
