@@ -27,6 +27,7 @@ public:
     bool Visible() const;
     // A window that is not enabled takes no input (clicks, keys, shortcuts, its close box) but keeps
     // its look: its controls keep their own enabled state, as on the platform the layouts come from.
+    // Input made meanwhile is dropped, also what is still waiting to be delivered when it is enabled.
     bool Enabled() const;
     void setEnabled(bool enabled);
     // Brings the window to the front and gives the keyboard focus back to the control that had it
