@@ -3,10 +3,13 @@
 #include "evaluation/M_Permanenz.h"
 #include "evaluation/M_Tableau.h"
 #include "mainwindow/M_Eingabe.h"
+#include "platform/Numbers.h"
 #include "platform/Pacer.h"
 #include "tests/TestSupport.h"
 
 #include <QAccessible>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QTableView>
 #include <QTest>
 #include <cstring>
@@ -137,6 +140,18 @@ bool plainKey(Frm_Main& fm, int n)
            key.backcolordis() == FeltColor;
 }
 
+// Chooses an item of the "Datei" menu with the mouse.
+void chooseFromDatei(QAction* item)
+{
+    Frm_Main& fm = Frm_Main::instance();
+    QMenuBar* bar = static_cast<QMainWindow*>(fm.form())->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(fm.M_Datei).center());
+    QMenu* menu = fm.M_Datei->menu();
+    if (!QTest::qWaitForWindowExposed(menu))
+        QFAIL("the menu did not open");
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+}
+
 } // namespace
 
 class TestCoups : public QObject
@@ -160,6 +175,8 @@ private slots:
     void fullPermanenzRefusesClick();
     void reset_data();
     void reset();
+    void resetKeepsViewOptions_data();
+    void resetKeepsViewOptions();
     void screenshot();
 };
 
@@ -535,6 +552,71 @@ void TestCoups::reset()
     QCOMPARE(fm.Label[4]->Caption(), "gefallene Pleins: 1 / 37 ");
     QVERIFY(!marked(fm, 5));
     QVERIFY(highlighted(fm, 3) && plainKey(fm, 0));
+}
+
+void TestCoups::resetKeepsViewOptions_data()
+{
+    QTest::addColumn<bool>("byMenu");
+    QTest::addColumn<int>("family");
+    QTest::addColumn<int>("width");       // of the chance view with grid lines, in twips
+    QTest::addColumn<int>("coup");        // the first coup after the reset
+    QTest::addColumn<QStringList>("row"); // its row of the chance view, as codes
+    QStringList sixLines(16), threeLines(16);
+    sixLines[0] = sixLines[1] = "1";
+    sixLines[8] = "7";
+    threeLines[0] = threeLines[1] = "1";
+    threeLines[14] = "13";
+    threeLines[15] = "14";
+    QTest::newRow("button, Transversalen Simple") << false << 5 << 4910 << 4 << sixLines;
+    QTest::newRow("menu, Transversalen Plein") << true << 6 << 5870 << 2 << threeLines;
+}
+
+// Chosen by the user, the family, the codes and the grid lines outlast a reset: the next coup is
+// sorted as before it.
+void TestCoups::resetKeepsViewOptions()
+{
+    QFETCH(bool, byMenu);
+    QFETCH(int, family);
+    QFETCH(int, width);
+    QFETCH(int, coup);
+    QFETCH(QStringList, row);
+    Frm_Main& fm = Frm_Main::instance();
+    QVERIFY(QTest::qWaitForWindowExposed(fm.form()));
+    TestSupport::chooseFamily(family);
+    TestSupport::clickCheckBox(fm.Check[0]); // "einfache Sortierung"
+    TestSupport::clickCheckBox(fm.Check[1]); // "Gitter an"
+    for (int n : {5, 17, 0})
+        QTest::mouseClick(fm.xpLabel_Tableau[n], Qt::LeftButton);
+    ctl::Grid& view = fm.ChanceGrid();
+    const auto columns = [&view] {
+        QStringList list;
+        for (int c = 1; c <= view.ColumnCount(); ++c)
+            list << view.ColumnCaption(c) + " " + QString::number(view.ColumnWidthTwips(c));
+        return list;
+    };
+    const QStringList before = columns();
+    QCOMPARE(fm.Coup, int16_t(3));
+    QCOMPARE(view.width(), ctl::twips(width));
+
+    if (byMenu)
+        chooseFromDatei(fm.M_Reset);
+    else
+        QTest::mouseClick(fm.xpButton[1], Qt::LeftButton);
+    QTRY_COMPARE(fm.Coup, int16_t(0));
+    QCOMPARE(view.RowCount(), 0);
+    QCOMPARE(fm.xpCombo[0]->ListIndex(), family);
+    QCOMPARE(fm.Check[0]->Value(), 1);
+    QCOMPARE(fm.Check[1]->Value(), 1);
+    QCOMPARE(view.gridlines(), 3);
+    QCOMPARE(view.width(), ctl::twips(width));
+    QCOMPARE(columns(), before);
+
+    QTest::mouseClick(fm.xpLabel_Tableau[coup], Qt::LeftButton);
+    QCOMPARE(view.RowCount(), 1);
+    QStringList cells;
+    for (int c = 1; c <= 16; ++c)
+        cells << view.Row(1).CellText(c);
+    QCOMPARE(cells, row);
 }
 
 void TestCoups::screenshot()

@@ -12,6 +12,120 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
+#include <tuple>
+
+namespace {
+
+// Where the layout puts a control: its container and its box in twips; a size of 0 follows the text.
+struct Place
+{
+    QString name;
+    QWidget* control;
+    QWidget* container;
+    int left, top, width, height;
+};
+
+QList<Place> layoutTable(Frm_Main& fm)
+{
+    QWidget* client = static_cast<QMainWindow*>(fm.form())->centralWidget();
+    QWidget* input = fm.xpFrame[0];
+    QWidget* keypad = fm.xpFrame[2];
+    QWidget* perm = fm.xpFrame[1];
+    QWidget* tab = fm.xpFrame[3];
+    QList<Place> table = {
+        {"xpFrame(0)", fm.xpFrame[0], client, 0, 0, 1695, 10335},
+        {"xpFrame(1)", fm.xpFrame[1], client, 1680, 0, 6135, 10335},
+        {"xpFrame(3)", fm.xpFrame[3], client, 7800, 0, 7275, 10335},
+
+        {"Label(5)", fm.Label[5], input, 240, 480, 1215, 255},
+        {"xpFrame(2)", fm.xpFrame[2], input, 240, 720, 1155, 4215},
+        {"Label(6)", fm.Label[6], input, 240, 5040, 1215, 255},
+        {"Text(0)", fm.Text[0], input, 240, 5280, 1155, 345},
+        {"xpButton(2)", fm.xpButton[2], input, 240, 6120, 1215, 375},
+        {"xpButton(0)", fm.xpButton[0], input, 240, 6600, 1215, 375},
+        {"xpButton(1)", fm.xpButton[1], input, 240, 7080, 1215, 375},
+        {"xpButton(3)", fm.xpButton[3], input, 240, 7560, 1215, 375},
+        {"Image1", fm.Image1, input, 120, 8640, 1500, 1620},
+        {"Label1", fm.Label1, input, 240, 9600, 1455, 615},
+
+        {"xpCombo(0)", fm.xpCombo[0], perm, 120, 360, 2000, 315},
+        // Laid out for the first family, which is selected at start-up.
+        {"Grid(0)", fm.Grid[0], perm, 120, 720, 2010, 9255},
+        {"Grid(1)", fm.Grid[1], perm, 2160, 720, 5595, 9255},
+        {"Grid(3)", fm.Grid[3], perm, 2160, 1080, 5595, 9255},
+        {"Grid(2)", fm.Grid[2], perm, 8640, 3360, 1335, 4215},
+        {"Check(0)", fm.Check[0], perm, 120, 9960, 1815, 255},
+        {"Check(1)", fm.Check[1], perm, 1920, 9960, 975, 255},
+
+        {"Shape_Tableau(3)", fm.Shape_Tableau[3], tab, 1020, 840, 5895, 8355},
+        {"Shape_Tableau(0)", fm.Shape_Tableau[0], tab, 3060, 1020, 1815, 7995},
+        {"Shape_Tableau(1)", fm.Shape_Tableau[1], tab, 1320, 1680, 5295, 2235},
+        {"Shape_Tableau(2)", fm.Shape_Tableau[2], tab, 1320, 3900, 5295, 2235},
+        {"xpLabel_Tableau(0)", fm.xpLabel_Tableau[0], keypad, 420, 120, 315, 375},
+        {"XPLabel_Tableauzahl(0)", fm.XPLabel_Tableauzahl[0], tab, 3180, 1140, 1575, 495},
+        {"XPLabel_Plein(0)", fm.XPLabel_Plein[0], tab, 3720, 1140, 495, 495},
+        {"XPLabel_TVP(13)", fm.XPLabel_TVP[13], tab, 2350, 1200, 1335, 495},
+        {"XPLabel_TVP(14)", fm.XPLabel_TVP[14], tab, 4260, 1200, 1335, 495},
+        {"XPLabel_Ps", fm.XPLabel_Ps, tab, 480, 2580, 1275, 435},
+        {"XPLabel_P", fm.XPLabel_P, tab, 480, 4800, 1275, 435},
+        {"XPLabel_N", fm.XPLabel_N, tab, 480, 6840, 1275, 435},
+        {"XPLabel_M", fm.XPLabel_M, tab, 6180, 2580, 1275, 435},
+        {"XPLabel_I", fm.XPLabel_I, tab, 6180, 4800, 1275, 435},
+        {"XPLabel_R", fm.XPLabel_R, tab, 6180, 6780, 1275, 435},
+        {"XPLabel_K(1)", fm.XPLabel_K[1], tab, 3180, 8400, 495, 495},
+        {"XPLabel_K(2)", fm.XPLabel_K[2], tab, 3720, 8400, 495, 495},
+        {"XPLabel_K(3)", fm.XPLabel_K[3], tab, 4260, 8400, 495, 495},
+        {"XPLabel_D(1)", fm.XPLabel_D[1], tab, 6060, 8040, 495, 495},
+        {"XPLabel_D(2)", fm.XPLabel_D[2], tab, 5460, 8220, 495, 495},
+        {"XPLabel_D(3)", fm.XPLabel_D[3], tab, 4860, 8400, 495, 495},
+        {"Label(4)", fm.Label[4], tab, 3240, 480, 0, 0},
+        {"Label(0)", fm.Label[0], tab, 1080, 9360, 0, 0},
+        {"Text(1)", fm.Text[1], tab, 3120, 9360, 795, 345},
+        {"Label(2)", fm.Label[2], tab, 3960, 9360, 0, 0},
+        {"xpButton(4)", fm.xpButton[4], tab, 5280, 9360, 735, 255},
+        {"Label(1)", fm.Label[1], tab, 1080, 9720, 0, 0},
+        {"Text(2)", fm.Text[2], tab, 3120, 9720, 795, 345},
+        {"Label(3)", fm.Label[3], tab, 3960, 9720, 0, 0},
+        {"xpButton(5)", fm.xpButton[5], tab, 5280, 9720, 735, 255},
+    };
+    // Numbers 1-36 lie in three columns and twelve rows, as on the roulette table.
+    const int keyLeft[3] = {120, 420, 720};
+    const int keyTop[12] = {480, 780, 1080, 1380, 1680, 1980, 2280, 2580, 2880, 3180, 3480, 3780};
+    const int cellLeft[3] = {3180, 3720, 4260};
+    const int cellTop[12] = {1740, 2280, 2820, 3360, 3960, 4500, 5040, 5580, 6180, 6720, 7260, 7800};
+    for (int n = 1; n <= 36; ++n) {
+        const int c = (n - 1) % 3, r = (n - 1) / 3;
+        const QString i = QString::number(n);
+        table.append({"xpLabel_Tableau(" + i + ")", fm.xpLabel_Tableau[n], keypad, keyLeft[c], keyTop[r], 315, 315});
+        table.append(
+            {"XPLabel_Tableauzahl(" + i + ")", fm.XPLabel_Tableauzahl[n], tab, cellLeft[c], cellTop[r], 495, 495});
+        table.append({"XPLabel_Plein(" + i + ")", fm.XPLabel_Plein[n], tab, cellLeft[c], cellTop[r], 495, 495});
+    }
+    for (int k = 1; k <= 12; ++k)
+        table.append(
+            {"XPLabel_TVP(" + QString::number(k) + ")", fm.XPLabel_TVP[k], tab, 1800, cellTop[k - 1], 1335, 495});
+    const int sixLineTop[12] = {0, 1980, 3060, 4200, 5280, 6420, 7500, 2520, 3660, 4740, 5880, 6960};
+    for (int k = 1; k <= 11; ++k)
+        table.append(
+            {"XPLabel_TVS(" + QString::number(k) + ")", fm.XPLabel_TVS[k], tab, 4800, sixLineTop[k], 1335, 495});
+    return table;
+}
+
+// Ink of a line widget, in its container's pixels: the pixels drawn in the window text colour.
+QList<QPointF> lineInk(ctl::Line& line)
+{
+    const QImage image = line.grab().toImage();
+    const QColor ink = line.palette().color(QPalette::WindowText);
+    QList<QPointF> points;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == ink)
+                points << QPointF(line.x() + x + 0.5, line.y() + y + 0.5);
+    return points;
+}
+
+} // namespace
 
 class TestStartup : public QObject
 {
@@ -22,6 +136,9 @@ private slots:
     void numberTable();
     void startState();
     void layoutTexts();
+    void layoutGeometry();
+    void layoutLines();
+    void numberColoursAtStart();
     void splashOpensMainOnThirdTick();
     void splashTimerOpensMainOnce();
     void closingSplashEarlyEndsWithoutMain();
@@ -143,7 +260,7 @@ void TestStartup::layoutTexts()
     }
     QCOMPARE(menu, (QStringList{"&Datei", "  &Laden", "  &Speichern", "  &Reset", "  &Beenden", "&Info"}));
 
-    // Stored captions of the counter labels, and where a few controls sit.
+    // Stored captions of the counter labels and of a few controls.
     QCOMPARE(fm.XPLabel_N->Caption(), " Noir= 0");
     QCOMPARE(fm.XPLabel_M->Caption(), " Manque= 0");
     QCOMPARE(fm.XPLabel_K[2]->Caption(), " 2.K= 0");
@@ -151,10 +268,6 @@ void TestStartup::layoutTexts()
     QCOMPARE(fm.XPLabel_TVS[10]->Caption(), " 10.TVS= 0");
     QCOMPARE(fm.XPLabel_TVP[1]->Caption(), " 1.TVP= 0");
     QCOMPARE(fm.XPLabel_TVP[14]->Caption(), " 14.TVP= 0");
-    QCOMPARE(fm.xpLabel_Tableau[17]->geometry(), QRect(28, 132, 21, 21));
-    QCOMPARE(fm.xpLabel_Tableau[36]->geometry(), QRect(48, 252, 21, 21));
-    QCOMPARE(fm.XPLabel_Tableauzahl[17]->geometry(), QRect(248, 300, 33, 33));
-    QCOMPARE(fm.XPLabel_Tableauzahl[36]->geometry(), QRect(284, 520, 33, 33));
     QCOMPARE(fm.xpButton[0]->text(), QString::fromUtf8("&Rückgängig"));
     QCOMPARE(fm.Label[0]->Caption(), "Pleins Markieren die genau");
     QCOMPARE(fm.Label[1]->Caption(), "Pleins Markieren die mind.");
@@ -162,8 +275,117 @@ void TestStartup::layoutTexts()
     QCOMPARE(window->findChild<QWidget*>("Text_1"), fm.Text[1]);
     for (int n = 0; n <= 36; ++n) {
         QCOMPARE(fm.xpLabel_Tableau[n]->Caption(), QString::number(n));
-        QCOMPARE(fm.xpLabel_Tableau[n]->forecolor(), NumberColor(n));
-        QCOMPARE(fm.xpLabel_Tableau[n]->backcolor(), FeltColor);
+        QCOMPARE(fm.XPLabel_Tableauzahl[n]->Caption(), QString::number(n));
+    }
+}
+
+// Every placed control sits in its container at its box, within a pixel (15 twips are one pixel).
+void TestStartup::layoutGeometry()
+{
+    Frm_Main& fm = TestSupport::openMainWindow();
+    const auto near = [](int pixels, int twips) { return std::abs(pixels - twips / 15.0) <= 1.0; };
+    QStringList wrong;
+    for (const Place& p : layoutTable(fm)) {
+        if (!p.control) {
+            wrong << p.name + ": missing";
+            continue;
+        }
+        const QRect g = p.control->geometry();
+        const bool sized = p.width == 0 || (near(g.width(), p.width) && near(g.height(), p.height));
+        if (p.control->parentWidget() != p.container)
+            wrong << p.name + ": in " + p.control->parentWidget()->objectName();
+        else if (!near(g.x(), p.left) || !near(g.y(), p.top) || !sized)
+            wrong << QString("%1: %2, %3, %4 x %5 pixels instead of %6, %7, %8 x %9")
+                         .arg(p.name)
+                         .arg(g.x())
+                         .arg(g.y())
+                         .arg(g.width())
+                         .arg(g.height())
+                         .arg(p.left / 15.0)
+                         .arg(p.top / 15.0)
+                         .arg(p.width / 15.0)
+                         .arg(p.height / 15.0);
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+}
+
+// Each line of the table's foot is drawn from its start to its end at its width, in the window text
+// colour: its ink covers the segment, as wide as the pen across and with a square cap at both ends.
+void TestStartup::layoutLines()
+{
+    Frm_Main& fm = TestSupport::openMainWindow();
+    const struct
+    {
+        int index, x1, y1, x2, y2, width;
+    } lines[] = {{1, 1320, 6120, 1320, 8280, 8}, {3, 6600, 6180, 6600, 8340, 8}, {11, 1320, 7680, 3120, 8340, 8},
+                 {9, 1320, 8280, 3060, 8940, 8}, {0, 4860, 8940, 6600, 8340, 8}, {2, 4800, 8340, 6540, 7800, 8},
+                 {7, 1920, 7980, 1920, 8520, 4}, {6, 2520, 8100, 2520, 8700, 4}, {5, 6000, 7980, 6000, 8580, 4},
+                 {4, 5400, 8160, 5400, 8700, 4}};
+    for (const auto& l : lines) {
+        ctl::Line* line = fm.Line[l.index];
+        QVERIFY2(line && line->parentWidget() == fm.xpFrame[3], qPrintable(QString("Line(%1)").arg(l.index)));
+        const QPointF from(l.x1 / 15.0, l.y1 / 15.0), to(l.x2 / 15.0, l.y2 / 15.0);
+        const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
+        const QPointF along = (to - from) / length, across(-along.y(), along.x());
+        double tMin = 1e9, tMax = -1e9, sMin = 1e9, sMax = -1e9;
+        for (const QPointF& p : lineInk(*line)) {
+            const double t = QPointF::dotProduct(p - from, along), s = QPointF::dotProduct(p - from, across);
+            tMin = std::min(tMin, t);
+            tMax = std::max(tMax, t);
+            sMin = std::min(sMin, s);
+            sMax = std::max(sMax, s);
+        }
+        // The centres of the outermost pixels of a pen of that width, with the square cap at both ends.
+        const double reach = l.width / 2.0 - 0.5;
+        const auto near = [](double a, double b) { return std::abs(a - b) <= 1.0; };
+        QVERIFY2(near(tMin, -reach) && near(tMax, length + reach) && near(sMin, -reach) && near(sMax, reach),
+                 qPrintable(QString("Line(%1): along %2 to %3 of %4, across %5 to %6")
+                                .arg(l.index)
+                                .arg(tMin)
+                                .arg(tMax)
+                                .arg(length)
+                                .arg(sMin)
+                                .arg(sMax)));
+    }
+}
+
+// Before the first coup the number cells and the keys show their stored colours.
+void TestStartup::numberColoursAtStart()
+{
+    Frm_Main& fm = TestSupport::openMainWindow();
+    const QSet<int> red{1, 3, 5, 7, 9, 12, 14, 16, 18, 19, 21, 23, 25, 27, 30, 32, 34, 36};
+    const QColor felt(0x00, 0xC0, 0x00), white(0xFF, 0xFF, 0xFF), blue(0x00, 0x00, 0xFF);
+    using S = ctl::XPLabel::State;
+    for (int n = 0; n <= 36; ++n) {
+        const QColor own = n == 0            ? QColor(0x00, 0xFF, 0x00)
+                           : red.contains(n) ? QColor(0xFF, 0x00, 0x00)
+                                             : QColor(0, 0, 0);
+        const struct
+        {
+            const char* what;
+            ctl::XPLabel* label;
+            QList<std::tuple<S, QColor, QColor>> states;
+        } looks[] = {
+            {"cell", fm.XPLabel_Tableauzahl[n], {{S::Normal, own, felt}, {S::Over, own, blue}, {S::Down, white, own}}},
+            {"key",
+             fm.xpLabel_Tableau[n],
+             {{S::Normal, own, felt}, {S::Disabled, own, felt}, {S::Over, white, blue}, {S::Down, white, own}}},
+        };
+        for (const auto& look : looks) {
+            const QString where = QString("%1 %2").arg(look.what).arg(n);
+            for (const auto& [state, fore, back] : look.states)
+                QVERIFY2(look.label->foreColor(state) == fore && look.label->backColor(state) == back,
+                         qPrintable(QString("%1, state %2").arg(where).arg(int(state))));
+            // As drawn: the number in its colour on the cloth, inside the border.
+            const QImage image = look.label->grab().toImage();
+            QVERIFY2(look.label->currentState() == S::Normal, qPrintable(where));
+            QVERIFY2(image.pixelColor(3, 3) == felt, qPrintable(where));
+            bool text = false;
+            for (int y = 2; y < image.height() - 2 && !text; ++y)
+                for (int x = 2; x < image.width() - 2 && !text; ++x)
+                    text = image.pixelColor(x, y) == own;
+            QVERIFY2(text, qPrintable(where));
+        }
     }
 }
 

@@ -99,6 +99,7 @@ private slots:
     void afterReset();
     void afterRun_data();
     void afterRun();
+    void fullPermanenz();
 };
 
 // Each undo brings back exactly what the user saw before the coup it takes back.
@@ -303,6 +304,41 @@ void TestUndo::afterRun()
     for (int n : numbers)
         QVERIFY(RecordCoup(n));
     QVERIFY(viewState() == afterUndo);
+}
+
+// A full Permanenz refuses the keypad until an undo frees its last row; a click then records again,
+// and the Permanenz is full once more.
+void TestUndo::fullPermanenz()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    for (int i = 0; i < 32767; ++i)
+        QVERIFY(RecordCoup(i % 37));
+    fm.ChanceGrid().setCurrentRow(fm.Coup);
+    keypad({17});
+    QCOMPARE(fm.Coup, int16_t(32767));
+    QCOMPARE(fm.PermanenzGrid().Row(32767).CellText(2), "21");
+    const int hits = fm.XPLabel_Plein[17]->Caption().toInt();
+
+    undo();
+    QCOMPARE(fm.Coup, int16_t(32766));
+    QCOMPARE(fm.PermanenzGrid().RowCount(), 32766);
+    keypad({17});
+    QCOMPARE(fm.Coup, int16_t(32767));
+    QCOMPARE(fm.Plein, 17);
+    QCOMPARE(fm.PermanenzGrid().RowCount(), 32767);
+    QCOMPARE(fm.PermanenzGrid().Row(32767).CellText(2), "17");
+    QCOMPARE(fm.ChanceGrid().RowCount(), 32767);
+    QCOMPARE(fm.ChanceGrid().Row(32767).CellText(1), "32767");
+    QCOMPARE(fm.ChanceGrid().Row(32767).CellText(2), "17"); // Noir
+    QCOMPARE(fm.ChanceGrid().CurrentRow(), 32767);
+    QCOMPARE(fm.XPLabel_Plein[17]->Caption(), QString::number(hits + 1));
+    QCOMPARE(highlightedKeys(fm), QList<int>{17});
+
+    const QString threeHits = fm.XPLabel_Plein[3]->Caption();
+    keypad({3});
+    QCOMPARE(fm.Coup, int16_t(32767));
+    QCOMPARE(fm.PermanenzGrid().Row(32767).CellText(2), "17");
+    QCOMPARE(fm.XPLabel_Plein[3]->Caption(), threeHits);
 }
 
 QTEST_MAIN(TestUndo)
