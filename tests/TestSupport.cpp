@@ -66,13 +66,15 @@ void recordCoups(std::initializer_list<int> numbers)
         Frm_Main::instance().xpLabel_Tableau_Click(n);
 }
 
-QString saveScreenshot(QWidget* widget, const QString& name)
+QImage saveScreenshot(QWidget* widget, const QString& name)
 {
     ctl::Pacer::flush();
     QCoreApplication::processEvents();
     const QString path = QDir(TESSIVO_BUILD_DIR).filePath(name);
-    widget->grab().save(path);
-    return path;
+    const QImage shot = widget->grab().toImage();
+    if (!shot.save(path))
+        QTest::qFail(qPrintable("the screenshot " + path + " could not be written"), __FILE__, __LINE__);
+    return shot;
 }
 
 QString dataFile(const QString& name)

@@ -4,6 +4,7 @@
 #include "mainwindow/Frm_Main.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -22,8 +23,9 @@ int endCount();
 Frm_Main& openMainWindow();
 // Records n through the coup road, as a keypad click does.
 void recordCoups(std::initializer_list<int> numbers);
-// Applies pending repaints and saves a picture of the widget into the build folder.
-QString saveScreenshot(QWidget* widget, const QString& name);
+// Applies pending repaints, saves a picture of the widget into the build folder and returns it; the
+// test fails when the picture cannot be written.
+QImage saveScreenshot(QWidget* widget, const QString& name);
 // A file of tests/data.
 QString dataFile(const QString& name);
 // Chooses entry k of the family list as a user does: opens the list with a click, goes to the entry

@@ -272,13 +272,12 @@ void TestStartup::screenshots()
     start.Show();
     start.Timer1->stop();
     QCOMPARE(start.Image1->picture().size(), QSize(663, 261)); // the banner is built in
-    QVERIFY(!TestSupport::saveScreenshot(start.form(), "screenshot-splash.png").isEmpty());
+    TestSupport::saveScreenshot(start.form(), "screenshot-splash.png");
     Frm_Main& fm = TestSupport::openMainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(fm.form()));
     QCOMPARE(fm.Image1->picture().size(), QSize(148, 148));
     QVERIFY(!fm.form()->windowIcon().isNull());
-    const QString path = TestSupport::saveScreenshot(fm.form(), "screenshot-main.png");
-    QCOMPARE(QImage(path).width(), fm.form()->width());
+    QCOMPARE(TestSupport::saveScreenshot(fm.form(), "screenshot-main.png").width(), fm.form()->width());
 }
 
 QTEST_MAIN(TestStartup)
