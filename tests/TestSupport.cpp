@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QSet>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
@@ -75,6 +76,17 @@ QImage saveScreenshot(QWidget* widget, const QString& name)
     if (!shot.save(path))
         QTest::qFail(qPrintable("the screenshot " + path + " could not be written"), __FILE__, __LINE__);
     return shot;
+}
+
+bool isRed(int n)
+{
+    static const QSet<int> red{1, 3, 5, 7, 9, 12, 14, 16, 18, 19, 21, 23, 25, 27, 30, 32, 34, 36};
+    return red.contains(n);
+}
+
+QColor numberColour(int n)
+{
+    return n == 0 ? QColor(0x00, 0xFF, 0x00) : isRed(n) ? QColor(0xFF, 0x00, 0x00) : QColor(0x00, 0x00, 0x00);
 }
 
 QString dataFile(const QString& name)

@@ -26,6 +26,10 @@ void recordCoups(std::initializer_list<int> numbers);
 // Applies pending repaints, saves a picture of the widget into the build folder and returns it; the
 // test fails when the picture cannot be written.
 QImage saveScreenshot(QWidget* widget, const QString& name);
+// The red numbers of the wheel and the colour of number n (zero green, red, black), written out here
+// so that a wrong table in the program shows.
+bool isRed(int n);
+QColor numberColour(int n);
 // A file of tests/data.
 QString dataFile(const QString& name);
 // Chooses entry k of the family list as a user does: opens the list with a click, goes to the entry

@@ -15,13 +15,8 @@
 
 namespace {
 
-// The red numbers, written out here so that the expectations do not come from the program's code.
-const QSet<int> Red{1, 3, 5, 7, 9, 12, 14, 16, 18, 19, 21, 23, 25, 27, 30, 32, 34, 36};
-
-QColor colourOf(int n)
-{
-    return n == 0 ? QColor(0, 255, 0) : Red.contains(n) ? QColor(255, 0, 0) : QColor(0, 0, 0);
-}
+using TestSupport::isRed;
+using TestSupport::numberColour;
 
 // The outcome cells that number n fills in a family: column -> code.
 std::map<int, QString> expectedCells(int family, int n)
@@ -33,7 +28,7 @@ std::map<int, QString> expectedCells(int family, int n)
         if (n == 0)
             cells[3] = "Z";
         else
-            cells[Red.contains(n) ? 4 : 2] = Red.contains(n) ? "R" : "N";
+            cells[isRed(n) ? 4 : 2] = isRed(n) ? "R" : "N";
         break;
     case 1:
         if (n == 0)
@@ -114,27 +109,27 @@ Snapshot snapshot(Frm_Main& fm)
 bool marked(Frm_Main& fm, int n)
 {
     const ctl::XPLabel& l = *fm.XPLabel_Tableauzahl[n];
-    const bool isMarked = l.forecolor() == WhiteColor && l.backcolor() == colourOf(n);
+    const bool isMarked = l.forecolor() == WhiteColor && l.backcolor() == numberColour(n);
     if (!isMarked) {
         // Unmarked numbers show their colour on the cloth.
-        if (l.forecolor() != colourOf(n) || l.backcolor() != FeltColor)
+        if (l.forecolor() != numberColour(n) || l.backcolor() != FeltColor)
             qWarning("number %d has neither look", n);
     }
-    return isMarked && l.forecolordis() == WhiteColor && l.backcolordis() == colourOf(n);
+    return isMarked && l.forecolordis() == WhiteColor && l.backcolordis() == numberColour(n);
 }
 
 bool highlighted(Frm_Main& fm, int n)
 {
     const ctl::XPLabel& key = *fm.xpLabel_Tableau[n];
-    return key.forecolor() == WhiteColor && key.backcolor() == colourOf(n) && key.forecolordis() == WhiteColor &&
-           key.backcolordis() == colourOf(n);
+    return key.forecolor() == WhiteColor && key.backcolor() == numberColour(n) && key.forecolordis() == WhiteColor &&
+           key.backcolordis() == numberColour(n);
 }
 
 bool plainKey(Frm_Main& fm, int n)
 {
     const ctl::XPLabel& key = *fm.xpLabel_Tableau[n];
-    return key.forecolor() == colourOf(n) && key.backcolor() == FeltColor && key.forecolordis() == colourOf(n) &&
-           key.backcolordis() == FeltColor;
+    return key.forecolor() == numberColour(n) && key.backcolor() == FeltColor &&
+           key.forecolordis() == numberColour(n) && key.backcolordis() == FeltColor;
 }
 
 } // namespace

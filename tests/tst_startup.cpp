@@ -162,7 +162,7 @@ void TestStartup::layoutTexts()
     QCOMPARE(window->findChild<QWidget*>("Text_1"), fm.Text[1]);
     for (int n = 0; n <= 36; ++n) {
         QCOMPARE(fm.xpLabel_Tableau[n]->Caption(), QString::number(n));
-        QCOMPARE(fm.xpLabel_Tableau[n]->forecolor(), NumberColor(n));
+        QCOMPARE(fm.xpLabel_Tableau[n]->forecolor(), TestSupport::numberColour(n));
         QCOMPARE(fm.xpLabel_Tableau[n]->backcolor(), FeltColor);
     }
 }
