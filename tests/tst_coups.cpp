@@ -106,16 +106,31 @@ Snapshot snapshot(Frm_Main& fm)
     return s;
 }
 
-bool marked(Frm_Main& fm, int n)
+const QString Marked = QStringLiteral("marked"), Plain = QStringLiteral("plain");
+
+// How number n looks on the drawn table: Marked (white on its colour), Plain (its colour on the
+// cloth), or else its colours.
+QString look(Frm_Main& fm, int n)
 {
     const ctl::XPLabel& l = *fm.XPLabel_Tableauzahl[n];
-    const bool isMarked = l.forecolor() == WhiteColor && l.backcolor() == numberColour(n);
-    if (!isMarked) {
-        // Unmarked numbers show their colour on the cloth.
-        if (l.forecolor() != numberColour(n) || l.backcolor() != FeltColor)
-            qWarning("number %d has neither look", n);
-    }
-    return isMarked && l.forecolordis() == WhiteColor && l.backcolordis() == numberColour(n);
+    const auto is = [&l](QColor fore, QColor back) {
+        return l.forecolor() == fore && l.backcolor() == back && l.forecolordis() == fore && l.backcolordis() == back;
+    };
+    if (is(WhiteColor, numberColour(n)))
+        return Marked;
+    if (is(numberColour(n), FeltColor))
+        return Plain;
+    return QString("%1 on %2, disabled %3 on %4")
+        .arg(l.forecolor().name(), l.backcolor().name(), l.forecolordis().name(), l.backcolordis().name());
+}
+
+// The looks of the numbers 0 to 36.
+QStringList looks(Frm_Main& fm)
+{
+    QStringList list;
+    for (int n = 0; n <= 36; ++n)
+        list << look(fm, n);
+    return list;
 }
 
 bool highlighted(Frm_Main& fm, int n)
@@ -386,12 +401,14 @@ void TestCoups::marking()
         QVERIFY(RecordCoup(n));
     if (coups.isEmpty())
         UpdateTableau();
+    QStringList expectedLooks;
     for (int n = 0; n <= 36; ++n) {
-        QCOMPARE(marked(fm, n), expected == QList<int>{-1} || expected.contains(n));
+        expectedLooks << (expected == QList<int>{-1} || expected.contains(n) ? Marked : Plain);
         // The keypad shows no marks: only its newest key differs from the plain look.
         const bool newest = !coups.isEmpty() && n == coups.last();
         QVERIFY(newest ? highlighted(fm, n) : plainKey(fm, n));
     }
+    QCOMPARE(looks(fm), expectedLooks);
 }
 
 void TestCoups::highlightMoves()
@@ -404,9 +421,7 @@ void TestCoups::highlightMoves()
     QVERIFY(highlighted(fm, 7));
     TestSupport::recordCoups({7});
     QVERIFY(highlighted(fm, 7));
-    // The drawn table never shows the highlight.
-    for (int n = 0; n <= 36; ++n)
-        QVERIFY(!marked(fm, n));
+    QCOMPARE(looks(fm), QStringList(37, Plain)); // the drawn table never shows the highlight
 }
 
 void TestCoups::keypadClicks()
@@ -516,7 +531,7 @@ void TestCoups::reset()
     QCOMPARE(fm.Label[4]->Caption(), "gefallene Pleins: 0 / 37 ");
     // Counter labels, marks and the highlight stay until the next coup.
     QCOMPARE(fm.XPLabel_R->Caption(), " Rouge= 2");
-    QVERIFY(marked(fm, 5));
+    QCOMPARE(look(fm, 5), Marked);
     QVERIFY(highlighted(fm, 0));
     QCOMPARE(fm.xpCombo[0]->ListIndex(), 3);
     QCOMPARE(fm.Check[0]->Value(), 1);
@@ -528,7 +543,7 @@ void TestCoups::reset()
     QCOMPARE(fm.XPLabel_R->Caption(), " Rouge= 1");
     QCOMPARE(fm.XPLabel_N->Caption(), " Noir= 0");
     QCOMPARE(fm.Label[4]->Caption(), "gefallene Pleins: 1 / 37 ");
-    QVERIFY(!marked(fm, 5));
+    QCOMPARE(look(fm, 5), Plain);
     QVERIFY(highlighted(fm, 3) && plainKey(fm, 0));
 }
 
