@@ -547,17 +547,38 @@ void TestCoups::reset()
     QVERIFY(highlighted(fm, 3) && plainKey(fm, 0));
 }
 
+// The picture shows the marks of both thresholds, the newest key, the fallen numbers and the rows of
+// the chance view in the colours of their numbers.
 void TestCoups::screenshot()
 {
     Frm_Main& fm = Frm_Main::instance();
     fm.xpCombo[0]->setListIndex(6);
     fm.Text[1]->setText("1");
     fm.Text[2]->setText("3");
-    for (int n : {17, 0, 5, 5, 5, 32, 17, 36, 2, 19, 21, 5})
+    const QList<int> coups{17, 0, 5, 5, 5, 32, 17, 36, 2, 19, 21, 5};
+    for (int n : coups)
         QVERIFY(RecordCoup(n));
     fm.ChanceGrid().setCurrentRow(fm.Coup);
     QVERIFY(QTest::qWaitForWindowExposed(fm.form()));
-    TestSupport::saveScreenshot(fm.form(), "screenshot-coups.png");
+    const QImage shot = TestSupport::saveScreenshot(fm.form(), "screenshot-coups.png");
+    // Hit once: 0, 2, 19, 21, 32, 36; at least three times: 5; twice: 17.
+    QCOMPARE(TestSupport::shownNumbers(shot, fm.XPLabel_Tableauzahl),
+             TestSupport::numberLooks({0, 2, 5, 19, 21, 32, 36}));
+    QCOMPARE(TestSupport::shownNumbers(shot, fm.xpLabel_Tableau), TestSupport::numberLooks({5}));
+    QCOMPARE(fm.Label[4]->Caption(), "gefallene Pleins: 8 / 37 ");
+    QCOMPARE(fm.XPLabel_Plein[5]->Caption(), "4");
+    // The rows of the chance view, the newest one current.
+    const QPalette palette = fm.ChanceGrid().view()->palette();
+    QStringList rows, expectedRows;
+    for (int r = 1; r <= coups.size(); ++r) {
+        const int n = coups[r - 1];
+        rows << TestSupport::shownCell(shot, fm.ChanceGrid(), r, 16).name();
+        expectedRows << (r == fm.Coup         ? palette.color(QPalette::Highlight)
+                         : n == 0 || isRed(n) ? numberColour(n)
+                                              : palette.color(QPalette::Base))
+                            .name();
+    }
+    QCOMPARE(rows, expectedRows);
 }
 
 QTEST_MAIN(TestCoups)
