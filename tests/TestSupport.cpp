@@ -1,5 +1,6 @@
 #include "tests/TestSupport.h"
 
+#include "evaluation/Allgemein.h"
 #include "evaluation/M_Chancen.h"
 #include "mainwindow/Frm_Progressbar.h"
 #include "mainwindow/M_Eingabe.h"
@@ -16,7 +17,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QHash>
+#include <QSet>
 #include <QStyleOptionButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <cstring>
@@ -66,13 +70,84 @@ void recordCoups(std::initializer_list<int> numbers)
         Frm_Main::instance().xpLabel_Tableau_Click(n);
 }
 
-QString saveScreenshot(QWidget* widget, const QString& name)
+QImage saveScreenshot(QWidget* widget, const QString& name)
 {
     ctl::Pacer::flush();
     QCoreApplication::processEvents();
     const QString path = QDir(TESSIVO_BUILD_DIR).filePath(name);
-    widget->grab().save(path);
-    return path;
+    const QImage shot = widget->grab().toImage();
+    if (!shot.save(path))
+        QTest::qFail(qPrintable("the screenshot " + path + " could not be written"), __FILE__, __LINE__);
+    return shot;
+}
+
+QColor shownPixel(const QImage& shot, const QWidget* control, QPoint at)
+{
+    return shot.pixelColor(control->mapTo(control->window(), at) * shot.devicePixelRatio());
+}
+
+QString shownColours(const QImage& shot, const QWidget* label)
+{
+    // The colours within the border where no other control covers the label, commonest first.
+    const QWidget* window = label->window();
+    QHash<QRgb, int> counts;
+    for (int y = 1; y < label->height() - 1; ++y) {
+        for (int x = 1; x < label->width() - 1; ++x) {
+            const QPoint at = label->mapTo(window, QPoint(x, y));
+            if (window->childAt(at) == label)
+                ++counts[shot.pixel(at * shot.devicePixelRatio())];
+        }
+    }
+    QRgb first = 0, second = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > counts.value(first)) {
+            second = first;
+            first = it.key();
+        } else if (it.value() > counts.value(second)) {
+            second = it.key();
+        }
+    }
+    return (counts.contains(second) ? QColor(second).name() : QStringLiteral("nothing")) + " on " +
+           QColor(first).name();
+}
+
+QString colours(QColor text, QColor background)
+{
+    return text.name() + " on " + background.name();
+}
+
+QStringList shownNumbers(const QImage& shot, ctl::XPLabel* const (&labels)[37])
+{
+    QStringList list;
+    for (const ctl::XPLabel* label : labels)
+        list << shownColours(shot, label);
+    return list;
+}
+
+QStringList numberLooks(const QList<int>& inverted)
+{
+    QStringList list;
+    for (int n = 0; n <= 36; ++n)
+        list << (inverted.contains(n) ? colours(WhiteColor, numberColour(n)) : colours(numberColour(n), FeltColor));
+    return list;
+}
+
+QColor shownCell(const QImage& shot, const ctl::Grid& grid, int row, int column)
+{
+    const QTableView* view = grid.view();
+    const QRect cell = view->visualRect(view->model()->index(row - 1, column - 1));
+    return shownPixel(shot, view->viewport(), cell.topRight() + QPoint(-1, 1));
+}
+
+bool isRed(int n)
+{
+    static const QSet<int> red{1, 3, 5, 7, 9, 12, 14, 16, 18, 19, 21, 23, 25, 27, 30, 32, 34, 36};
+    return red.contains(n);
+}
+
+QColor numberColour(int n)
+{
+    return n == 0 ? QColor(0x00, 0xFF, 0x00) : isRed(n) ? QColor(0xFF, 0x00, 0x00) : QColor(0x00, 0x00, 0x00);
 }
 
 QString dataFile(const QString& name)

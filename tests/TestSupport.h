@@ -4,6 +4,7 @@
 #include "mainwindow/Frm_Main.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -22,8 +23,27 @@ int endCount();
 Frm_Main& openMainWindow();
 // Records n through the coup road, as a keypad click does.
 void recordCoups(std::initializer_list<int> numbers);
-// Applies pending repaints and saves a picture of the widget into the build folder.
-QString saveScreenshot(QWidget* widget, const QString& name);
+// Applies pending repaints, saves a picture of the widget into the build folder and returns it; the
+// test fails when the picture cannot be written.
+QImage saveScreenshot(QWidget* widget, const QString& name);
+// The colour of what a picture of the window shows at the point at of one of its controls.
+QColor shownPixel(const QImage& shot, const QWidget* control, QPoint at);
+// How a picture of the window shows a label: "text on background", the commonest colour within its
+// border where no other control covers it taken for the background, the next one for the text.
+QString shownColours(const QImage& shot, const QWidget* label);
+// The same form for what a label is meant to show.
+QString colours(QColor text, QColor background);
+// How a picture of the main window shows the 37 labels of the keypad or the drawn table.
+QStringList shownNumbers(const QImage& shot, ctl::XPLabel* const (&labels)[37]);
+// What those labels are meant to show: each number in its colour on the cloth, those of inverted in
+// white on their colour.
+QStringList numberLooks(const QList<int>& inverted);
+// The colour that a picture of the window shows in a cell of a grid, inside its top right corner.
+QColor shownCell(const QImage& shot, const ctl::Grid& grid, int row, int column);
+// The red numbers of the wheel and the colour of number n (zero green, red, black), written out here
+// so that a wrong table in the program shows.
+bool isRed(int n);
+QColor numberColour(int n);
 // A file of tests/data.
 QString dataFile(const QString& name);
 // Chooses entry k of the family list as a user does: opens the list with a click, goes to the entry

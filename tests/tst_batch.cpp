@@ -466,21 +466,48 @@ void TestBatch::drawsAreUniform()
     QVERIFY2(longest < 6, qPrintable(QString("%1 equal draws in a row").arg(longest)));
 }
 
+// The pictures during a run of 1000 draws of 0, 1, 2 and so on, taken after 400 coups: the progress
+// window with its status line and bar at 40 %, the main window with the coups so far.
 void TestBatch::screenshot()
 {
     Frm_Main& fm = Frm_Main::instance();
-    bool taken = false;
+    Frm_Progressbar& pb = Frm_Progressbar::instance();
+    QImage main;
+    QString status, fallen, hits29, hits30;
+    bool taken = false, mainEnabled = true, statusFits = false;
+    QString bar; // the bar's track, two pixels inside its frame, on its middle line: '#' filled
+
     ctl::Random::setTestSource([&] {
         if (fm.Coup == 400 && !taken) {
             taken = true;
-            QWidget* progress = Frm_Progressbar::instance().form();
-            TestSupport::saveScreenshot(progress, "screenshot-progress.png");
-            TestSupport::saveScreenshot(fm.form(), "screenshot-batch.png");
+            const QImage progress = TestSupport::saveScreenshot(pb.form(), "screenshot-progress.png");
+            main = TestSupport::saveScreenshot(fm.form(), "screenshot-batch.png");
+            status = pb.Lbl_Status->Caption();
+            statusFits = pb.Lbl_Status->width() >= pb.Lbl_Status->fontMetrics().horizontalAdvance(status);
+            for (int x = 2; x < pb.xpProgress->width() - 2; ++x)
+                bar += TestSupport::shownPixel(progress, pb.xpProgress, {x, pb.xpProgress->height() / 2}) == Qt::white
+                           ? '.'
+                           : '#';
+            fallen = fm.Label[4]->Caption();
+            hits29 = fm.XPLabel_Plein[29]->Caption();
+            hits30 = fm.XPLabel_Plein[30]->Caption();
+            mainEnabled = fm.Enabled();
         }
-        return float(fm.Coup % 37) / 37.0f;
+        return (float(fm.Coup % 37) + 0.5f) / 37.0f;
     });
     pressEnter(fm, "1000");
     QVERIFY(taken);
+    QCOMPARE(status, " Status: Berechne 400 / 1000 (40 %)");
+    QVERIFY(statusFits);
+    const int filled = qRound(bar.size() * 0.4);
+    QCOMPARE(bar, QString(filled, '#') + QString(bar.size() - filled, '.'));
+    // 0-29 have fallen 11 times, 30-36 10 times; the newest coup is 29.
+    QCOMPARE(fallen, "gefallene Pleins: 37 / 37 ");
+    QCOMPARE(hits29, "11");
+    QCOMPARE(hits30, "10");
+    QCOMPARE(TestSupport::shownNumbers(main, fm.xpLabel_Tableau), TestSupport::numberLooks({29}));
+    QCOMPARE(TestSupport::shownNumbers(main, fm.XPLabel_Tableauzahl), TestSupport::numberLooks({}));
+    QVERIFY(!mainEnabled);
 }
 
 QTEST_MAIN(TestBatch)

@@ -287,8 +287,14 @@ void TestControls::progressFraction()
     bar.setMax(max);
     bar.setValue(value);
     QCOMPARE(bar.fraction(), fraction);
+    // The track, two pixels inside the frame, is filled from the left by that share.
     bar.resize(100, 14);
-    bar.grab(); // paints without trouble at the limits
+    const QImage image = bar.grab().toImage();
+    QString shown;
+    for (int x = 2; x < 98; ++x)
+        shown += image.pixelColor(x, 7) == Qt::white ? '.' : '#';
+    const int filled = qRound(96 * fraction);
+    QCOMPARE(shown, QString(filled, '#') + QString(96 - filled, '.'));
 }
 
 void TestControls::textBoxKeyCode_data()

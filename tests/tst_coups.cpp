@@ -18,13 +18,8 @@
 
 namespace {
 
-// The red numbers, written out here so that the expectations do not come from the program's code.
-const QSet<int> Red{1, 3, 5, 7, 9, 12, 14, 16, 18, 19, 21, 23, 25, 27, 30, 32, 34, 36};
-
-QColor colourOf(int n)
-{
-    return n == 0 ? QColor(0, 255, 0) : Red.contains(n) ? QColor(255, 0, 0) : QColor(0, 0, 0);
-}
+using TestSupport::isRed;
+using TestSupport::numberColour;
 
 // The outcome cells that number n fills in a family: column -> code.
 std::map<int, QString> expectedCells(int family, int n)
@@ -36,7 +31,7 @@ std::map<int, QString> expectedCells(int family, int n)
         if (n == 0)
             cells[3] = "Z";
         else
-            cells[Red.contains(n) ? 4 : 2] = Red.contains(n) ? "R" : "N";
+            cells[isRed(n) ? 4 : 2] = isRed(n) ? "R" : "N";
         break;
     case 1:
         if (n == 0)
@@ -114,30 +109,45 @@ Snapshot snapshot(Frm_Main& fm)
     return s;
 }
 
-bool marked(Frm_Main& fm, int n)
+const QString Marked = QStringLiteral("marked"), Plain = QStringLiteral("plain");
+
+// How number n looks on the drawn table: Marked (white on its colour), Plain (its colour on the
+// cloth), or else its colours.
+QString look(Frm_Main& fm, int n)
 {
     const ctl::XPLabel& l = *fm.XPLabel_Tableauzahl[n];
-    const bool isMarked = l.forecolor() == WhiteColor && l.backcolor() == colourOf(n);
-    if (!isMarked) {
-        // Unmarked numbers show their colour on the cloth.
-        if (l.forecolor() != colourOf(n) || l.backcolor() != FeltColor)
-            qWarning("number %d has neither look", n);
-    }
-    return isMarked && l.forecolordis() == WhiteColor && l.backcolordis() == colourOf(n);
+    const auto is = [&l](QColor fore, QColor back) {
+        return l.forecolor() == fore && l.backcolor() == back && l.forecolordis() == fore && l.backcolordis() == back;
+    };
+    if (is(WhiteColor, numberColour(n)))
+        return Marked;
+    if (is(numberColour(n), FeltColor))
+        return Plain;
+    return QString("%1 on %2, disabled %3 on %4")
+        .arg(l.forecolor().name(), l.backcolor().name(), l.forecolordis().name(), l.backcolordis().name());
+}
+
+// The looks of the numbers 0 to 36.
+QStringList looks(Frm_Main& fm)
+{
+    QStringList list;
+    for (int n = 0; n <= 36; ++n)
+        list << look(fm, n);
+    return list;
 }
 
 bool highlighted(Frm_Main& fm, int n)
 {
     const ctl::XPLabel& key = *fm.xpLabel_Tableau[n];
-    return key.forecolor() == WhiteColor && key.backcolor() == colourOf(n) && key.forecolordis() == WhiteColor &&
-           key.backcolordis() == colourOf(n);
+    return key.forecolor() == WhiteColor && key.backcolor() == numberColour(n) && key.forecolordis() == WhiteColor &&
+           key.backcolordis() == numberColour(n);
 }
 
 bool plainKey(Frm_Main& fm, int n)
 {
     const ctl::XPLabel& key = *fm.xpLabel_Tableau[n];
-    return key.forecolor() == colourOf(n) && key.backcolor() == FeltColor && key.forecolordis() == colourOf(n) &&
-           key.backcolordis() == FeltColor;
+    return key.forecolor() == numberColour(n) && key.backcolor() == FeltColor &&
+           key.forecolordis() == numberColour(n) && key.backcolordis() == FeltColor;
 }
 
 // Chooses an item of the "Datei" menu with the mouse.
@@ -408,12 +418,14 @@ void TestCoups::marking()
         QVERIFY(RecordCoup(n));
     if (coups.isEmpty())
         UpdateTableau();
+    QStringList expectedLooks;
     for (int n = 0; n <= 36; ++n) {
-        QCOMPARE(marked(fm, n), expected == QList<int>{-1} || expected.contains(n));
+        expectedLooks << (expected == QList<int>{-1} || expected.contains(n) ? Marked : Plain);
         // The keypad shows no marks: only its newest key differs from the plain look.
         const bool newest = !coups.isEmpty() && n == coups.last();
         QVERIFY(newest ? highlighted(fm, n) : plainKey(fm, n));
     }
+    QCOMPARE(looks(fm), expectedLooks);
 }
 
 void TestCoups::highlightMoves()
@@ -426,9 +438,7 @@ void TestCoups::highlightMoves()
     QVERIFY(highlighted(fm, 7));
     TestSupport::recordCoups({7});
     QVERIFY(highlighted(fm, 7));
-    // The drawn table never shows the highlight.
-    for (int n = 0; n <= 36; ++n)
-        QVERIFY(!marked(fm, n));
+    QCOMPARE(looks(fm), QStringList(37, Plain)); // the drawn table never shows the highlight
 }
 
 void TestCoups::keypadClicks()
@@ -538,7 +548,7 @@ void TestCoups::reset()
     QCOMPARE(fm.Label[4]->Caption(), "gefallene Pleins: 0 / 37 ");
     // Counter labels, marks and the highlight stay until the next coup.
     QCOMPARE(fm.XPLabel_R->Caption(), " Rouge= 2");
-    QVERIFY(marked(fm, 5));
+    QCOMPARE(look(fm, 5), Marked);
     QVERIFY(highlighted(fm, 0));
     QCOMPARE(fm.xpCombo[0]->ListIndex(), 3);
     QCOMPARE(fm.Check[0]->Value(), 1);
@@ -550,7 +560,7 @@ void TestCoups::reset()
     QCOMPARE(fm.XPLabel_R->Caption(), " Rouge= 1");
     QCOMPARE(fm.XPLabel_N->Caption(), " Noir= 0");
     QCOMPARE(fm.Label[4]->Caption(), "gefallene Pleins: 1 / 37 ");
-    QVERIFY(!marked(fm, 5));
+    QCOMPARE(look(fm, 5), Plain);
     QVERIFY(highlighted(fm, 3) && plainKey(fm, 0));
 }
 
@@ -619,17 +629,38 @@ void TestCoups::resetKeepsViewOptions()
     QCOMPARE(cells, row);
 }
 
+// The picture shows the marks of both thresholds, the newest key, the fallen numbers and the rows of
+// the chance view in the colours of their numbers.
 void TestCoups::screenshot()
 {
     Frm_Main& fm = Frm_Main::instance();
     fm.xpCombo[0]->setListIndex(6);
     fm.Text[1]->setText("1");
     fm.Text[2]->setText("3");
-    for (int n : {17, 0, 5, 5, 5, 32, 17, 36, 2, 19, 21, 5})
+    const QList<int> coups{17, 0, 5, 5, 5, 32, 17, 36, 2, 19, 21, 5};
+    for (int n : coups)
         QVERIFY(RecordCoup(n));
     fm.ChanceGrid().setCurrentRow(fm.Coup);
     QVERIFY(QTest::qWaitForWindowExposed(fm.form()));
-    TestSupport::saveScreenshot(fm.form(), "screenshot-coups.png");
+    const QImage shot = TestSupport::saveScreenshot(fm.form(), "screenshot-coups.png");
+    // Hit once: 0, 2, 19, 21, 32, 36; at least three times: 5; twice: 17.
+    QCOMPARE(TestSupport::shownNumbers(shot, fm.XPLabel_Tableauzahl),
+             TestSupport::numberLooks({0, 2, 5, 19, 21, 32, 36}));
+    QCOMPARE(TestSupport::shownNumbers(shot, fm.xpLabel_Tableau), TestSupport::numberLooks({5}));
+    QCOMPARE(fm.Label[4]->Caption(), "gefallene Pleins: 8 / 37 ");
+    QCOMPARE(fm.XPLabel_Plein[5]->Caption(), "4");
+    // The rows of the chance view, the newest one current.
+    const QPalette palette = fm.ChanceGrid().view()->palette();
+    QStringList rows, expectedRows;
+    for (int r = 1; r <= coups.size(); ++r) {
+        const int n = coups[r - 1];
+        rows << TestSupport::shownCell(shot, fm.ChanceGrid(), r, 16).name();
+        expectedRows << (r == fm.Coup         ? palette.color(QPalette::Highlight)
+                         : n == 0 || isRed(n) ? numberColour(n)
+                                              : palette.color(QPalette::Base))
+                            .name();
+    }
+    QCOMPARE(rows, expectedRows);
 }
 
 QTEST_MAIN(TestCoups)

@@ -10,8 +10,22 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QTest>
 #include <QWindow>
+#include <memory>
+
+namespace {
+
+constexpr QImage::Format rgb = QImage::Format_RGB32;
+
+QImage withoutBox(QImage image, QRect box)
+{
+    QPainter(&image).fillRect(box, Qt::black);
+    return image;
+}
+
+} // namespace
 
 class TestInfo : public QObject
 {
@@ -155,22 +169,45 @@ void TestInfo::shutDownWhileTunePlays()
     QVERIFY(!mci.commands.contains("stop TempMCI"));
 }
 
+// The window as it shows the icon in still water, then after a few frames of ripples.
 void TestInfo::screenshot()
 {
     Frm_Main& fm = TestSupport::openMainWindow();
+    // The frames that the window's own timer draws read this clock as well.
+    auto t = std::make_shared<float>(0.0f);
+    ctl::setTimerSource([t] { return *t; });
     fm.M_Info->trigger();
     Frm_Info& fi = Frm_Info::instance();
     QVERIFY(QTest::qWaitForWindowExposed(fi.form()));
-    // Still water first, then the ripples of a few frames.
-    ctl::setTimerSource([] { return 0.0f; });
+    QTRY_VERIFY(fi.form()->isActiveWindow());
     UnderwaterFrame();
-    QVERIFY(!TestSupport::saveScreenshot(fi.form(), "screenshot-info.png").isEmpty());
-    float t = 43200.0f;
-    ctl::setTimerSource([&t] { return t; });
-    for (int i = 0; i < 40; ++i, t += 0.05f)
+    const QImage still = TestSupport::saveScreenshot(fi.form(), "screenshot-info.png").convertToFormat(rgb);
+    // The inner area of picIcon in the picture shows the icon.
+    const QRect box(fi.picIcon->mapTo(fi.form(), fi.picIcon->contentsRect().topLeft()),
+                    fi.picIcon->contentsRect().size());
+    const QImage icon = fi.Picture2->image().copy(QRect(QPoint(0, 0), box.size())).convertToFormat(rgb);
+    QCOMPARE(still.copy(box), icon);
+
+    // A mark in the source's top left block shows where the frames put that block.
+    QImage marked = fi.Picture2->image();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            marked.setPixelColor(x, y, QColor(0xFF, 0x40 * x, 0x40 * y));
+    fi.Picture2->setPicture(marked);
+    *t = 43200.0f;
+    for (int i = 0; i < 40; ++i, *t += 0.05f)
         UnderwaterFrame();
-    QVERIFY(!TestSupport::saveScreenshot(fi.form(), "screenshot-info-ripples.png").isEmpty());
+    const QImage ripples = TestSupport::saveScreenshot(fi.form(), "screenshot-info-ripples.png").convertToFormat(rgb);
     ctl::setTimerSource({});
+    const QImage rippled = ripples.copy(box);
+    int moved = 0;
+    for (int y = 0; y < box.height(); ++y)
+        for (int x = 0; x < box.width(); ++x)
+            moved += rippled.pixel(x, y) != icon.pixel(x, y);
+    QVERIFY2(moved > box.width() * box.height() / 4, qPrintable(QString("%1 pixels moved").arg(moved)));
+    QCOMPARE(rippled.copy(0, 0, 4, 4), marked.copy(0, 0, 4, 4).convertToFormat(rgb)); // the top left block stays
+    // Nothing but the icon moves.
+    QCOMPARE(withoutBox(ripples, box), withoutBox(still, box));
 }
 
 QTEST_MAIN(TestInfo)

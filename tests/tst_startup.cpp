@@ -353,13 +353,10 @@ void TestStartup::layoutLines()
 void TestStartup::numberColoursAtStart()
 {
     Frm_Main& fm = TestSupport::openMainWindow();
-    const QSet<int> red{1, 3, 5, 7, 9, 12, 14, 16, 18, 19, 21, 23, 25, 27, 30, 32, 34, 36};
     const QColor felt(0x00, 0xC0, 0x00), white(0xFF, 0xFF, 0xFF), blue(0x00, 0x00, 0xFF);
     using S = ctl::XPLabel::State;
     for (int n = 0; n <= 36; ++n) {
-        const QColor own = n == 0            ? QColor(0x00, 0xFF, 0x00)
-                           : red.contains(n) ? QColor(0xFF, 0x00, 0x00)
-                                             : QColor(0, 0, 0);
+        const QColor own = TestSupport::numberColour(n);
         const struct
         {
             const char* what;
@@ -494,13 +491,12 @@ void TestStartup::screenshots()
     start.Show();
     start.Timer1->stop();
     QCOMPARE(start.Image1->picture().size(), QSize(663, 261)); // the banner is built in
-    QVERIFY(!TestSupport::saveScreenshot(start.form(), "screenshot-splash.png").isEmpty());
+    TestSupport::saveScreenshot(start.form(), "screenshot-splash.png");
     Frm_Main& fm = TestSupport::openMainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(fm.form()));
     QCOMPARE(fm.Image1->picture().size(), QSize(148, 148));
     QVERIFY(!fm.form()->windowIcon().isNull());
-    const QString path = TestSupport::saveScreenshot(fm.form(), "screenshot-main.png");
-    QCOMPARE(QImage(path).width(), fm.form()->width());
+    QCOMPARE(TestSupport::saveScreenshot(fm.form(), "screenshot-main.png").width(), fm.form()->width());
 }
 
 QTEST_MAIN(TestStartup)

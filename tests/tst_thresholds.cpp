@@ -39,7 +39,7 @@ QList<int> markedNumbers(Frm_Main& fm)
     QList<int> numbers;
     for (int n = 0; n <= 36; ++n) {
         const ctl::XPLabel& l = *fm.XPLabel_Tableauzahl[n];
-        if (l.forecolor() == WhiteColor && l.backcolor() == NumberColor(n))
+        if (l.forecolor() == WhiteColor && l.backcolor() == TestSupport::numberColour(n))
             numbers << n;
     }
     return numbers;

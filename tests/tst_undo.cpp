@@ -30,13 +30,14 @@ void keypad(const QList<int>& numbers)
 
 bool highlighted(Frm_Main& fm, int n)
 {
-    return fm.xpLabel_Tableau[n]->forecolor() == WhiteColor && fm.xpLabel_Tableau[n]->backcolor() == NumberColor(n);
+    return fm.xpLabel_Tableau[n]->forecolor() == WhiteColor &&
+           fm.xpLabel_Tableau[n]->backcolor() == TestSupport::numberColour(n);
 }
 
 bool marked(Frm_Main& fm, int n)
 {
     const ctl::XPLabel& l = *fm.XPLabel_Tableauzahl[n];
-    return l.forecolor() == WhiteColor && l.backcolor() == NumberColor(n);
+    return l.forecolor() == WhiteColor && l.backcolor() == TestSupport::numberColour(n);
 }
 
 QList<int> highlightedKeys(Frm_Main& fm)

@@ -4,7 +4,9 @@
 #include "platform/Numbers.h"
 #include "tests/TestSupport.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -170,6 +172,8 @@ void TestView::familyOutsideTheList()
     QVERIFY(fm.Enabled());
 }
 
+// The picture shows the chance view of the three-number lines in codes, the at-least threshold set
+// on blue and the numbers it marks.
 void TestView::screenshot()
 {
     Frm_Main& fm = Frm_Main::instance();
@@ -179,7 +183,20 @@ void TestView::screenshot()
     ctl::InputBox::setNextAnswer("2");
     QTest::mouseClick(fm.Text[2], Qt::LeftButton);
     QCOMPARE(fm.Text[2]->text(), "2");
-    TestSupport::saveScreenshot(fm.form(), "screenshot-view.png");
+    const QImage shot = TestSupport::saveScreenshot(fm.form(), "screenshot-view.png");
+    // The threshold box shows its value on blue.
+    QCOMPARE(TestSupport::shownPixel(shot, fm.Text[2], {fm.Text[2]->width() - 4, fm.Text[2]->height() / 2}),
+             ThresholdSetColor);
+    QCOMPARE(TestSupport::shownNumbers(shot, fm.XPLabel_Tableauzahl), TestSupport::numberLooks({5, 17}));
+    QCOMPARE(TestSupport::shownNumbers(shot, fm.xpLabel_Tableau), TestSupport::numberLooks({5}));
+    // What the view paints: the codes of the three-number lines, 13 and 14 for zero.
+    const QAbstractItemModel* model = fm.ChanceGrid().view()->model();
+    QCOMPARE(model->rowCount(), 11);
+    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), "Cp / TVP");
+    QCOMPARE(model->index(0, 6).data().toString(), "6");   // 17
+    QCOMPARE(model->index(1, 14).data().toString(), "13"); // 0
+    QCOMPARE(model->index(1, 15).data().toString(), "14");
+    QCOMPARE(model->index(10, 2).data().toString(), "2"); // 5
 }
 
 QTEST_MAIN(TestView)
