@@ -34,7 +34,7 @@ std::deque<QString>& fileAnswers()
 }
 
 // Tells a listed file's type and icon from its name alone. Qt's own provider reads the first bytes of
-// every listed file, and a read of some files (in /proc, a FIFO's peer) never returns.
+// every listed file whose name leaves its type open, and a read of some files in /proc never returns.
 class NameOnlyIconProvider : public QFileIconProvider
 {
 public:
