@@ -34,6 +34,7 @@ const Cause Causes[] = {
     {EDQUOT, "Auf dem Datenträger ist kein Platz mehr frei.", nullptr, nullptr},
     {EROFS, "Der Datenträger ist schreibgeschützt.", nullptr, nullptr},
     {EFBIG, "Die Datei ist zu groß.", nullptr, nullptr},
+    {EAGAIN, "Die Datei hält keine Daten bereit; auf sie wird nicht gewartet.", nullptr, nullptr},
 };
 
 // The system's words for an error: in the process's language, and in English.
@@ -97,7 +98,6 @@ bool openRegularFile(QFile& file, QString& reason)
         ::close(fd);
         return false;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         reason = fileErrorReason(file.errorString());
         ::close(fd);

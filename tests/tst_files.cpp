@@ -756,17 +756,26 @@ void TestFiles::unreadableFile_data()
                               << "konnte nicht geöffnet werden.\n\nDas ist ein Ordner, keine Datei.";
     QTest::newRow("read error") << "/proc/self/mem"
                                 << "konnte nicht gelesen werden";
+    // Its read waits until the kernel writes a message.
+    QTest::newRow("waits for data") << "/proc/kmsg"
+                                    << "konnte nicht gelesen werden.\n\nDie Datei hält keine Daten bereit; "
+                                       "auf sie wird nicht gewartet.";
 }
 
 void TestFiles::unreadableFile()
 {
     QFETCH(QString, name);
     QFETCH(QString, words);
+    if (name == "/proc/kmsg" && geteuid() != 0)
+        QSKIP("not run as root: only root may open /proc/kmsg, the one file here whose read waits for data");
     QDir(m_dir.path()).mkdir("ordner");
     TestSupport::recordCoups({8});
     const QStringList before = shownCounts();
     ctl::MsgBox::setNextAnswer(ctl::vbOK);
-    load(name.startsWith('/') ? name : path(name));
+    {
+        Watchdog watchdog("a load that waits for data");
+        load(name.startsWith('/') ? name : path(name));
+    }
     QCOMPARE(coups(), QList<int>{8});
     QCOMPARE(shownCounts(), before);
     QCOMPARE(ctl::MsgBox::shown().size(), 1u);
@@ -788,6 +797,8 @@ void TestFiles::errorReasons_data()
     QTest::newRow("disk full") << ENOSPC << QString::fromUtf8("Auf dem Datenträger ist kein Platz mehr frei.");
     QTest::newRow("read-only") << EROFS << QString::fromUtf8("Der Datenträger ist schreibgeschützt.");
     QTest::newRow("too large") << EFBIG << QString::fromUtf8("Die Datei ist zu groß.");
+    QTest::newRow("waits for data") << EAGAIN
+                                    << QString::fromUtf8("Die Datei hält keine Daten bereit; auf sie wird nicht gewartet.");
     QTest::newRow("another cause") << EIO << QString::fromLocal8Bit(std::strerror(EIO));
 }
 
