@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QSaveFile>
 #include <algorithm>
 #include <climits>
 #include <vector>
@@ -103,16 +102,6 @@ void SavePermanenz()
     if (path.isEmpty())
         return;
 
-    const QString failed = QString::fromUtf8("Die Permanenz konnte nicht in der Datei „%1“ gespeichert werden.");
-    // Written to a new file that replaces the old one only once it is complete. Unbuffered, so that
-    // a write cut short (a full disk) shows in its count: a buffered one may be reported complete.
-    // In a folder that takes no new file, a file the user may change is written in place.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        reportFileError(title, failed, path, file.errorString());
-        return;
-    }
     QByteArray data;
     data.reserve(qsizetype(fm.Coup) * 6);
     ctl::Grid& permanenz = fm.PermanenzGrid();
@@ -122,22 +111,10 @@ void SavePermanenz()
         data += QByteArray::number(number);
         data += " \r\n";
     }
-    // A write cut short is tried again for the rest: the next attempt tells why it stopped.
-    qint64 written = 0;
-    qint64 last = 0;
-    while (written < data.size() && (last = file.write(data.constData() + written, data.size() - written)) > 0)
-        written += last;
-    if (written != data.size()) {
-        const QString reason =
-            last < 0
-                ? file.errorString()
-                : QString::fromUtf8("Nur %1 von %2 Bytes konnten geschrieben werden.").arg(written).arg(data.size());
-        file.cancelWriting();
-        reportFileError(title, failed, path, reason);
-        return;
-    }
-    if (!file.commit())
-        reportFileError(title, failed, path, file.errorString());
+    QString reason;
+    if (!ctl::saveWholeFile(path, data, reason))
+        reportFileError(title, QString::fromUtf8("Die Permanenz konnte nicht in der Datei „%1“ gespeichert werden."),
+                        path, reason);
 }
 
 namespace {

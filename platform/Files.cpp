@@ -4,10 +4,12 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <locale.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +38,11 @@ const Cause Causes[] = {
     {EFBIG, "Die Datei ist zu groß.", nullptr, nullptr},
     {EAGAIN, "Die Datei hält keine Daten bereit; auf sie wird nicht gewartet.", nullptr, nullptr},
 };
+
+QString notRegularReason()
+{
+    return QString::fromUtf8("Das ist keine gewöhnliche Datei, sondern ein Gerät, eine Pipe oder ein Socket.");
+}
 
 // The system's words for an error: in the process's language, and in English.
 QString systemText(int code)
@@ -78,10 +85,8 @@ bool openRegularFile(QFile& file, QString& reason)
         reason = fileErrorReason(EISDIR);
         return false;
     }
-    const QString notRegular =
-        QString::fromUtf8("Das ist keine gewöhnliche Datei, sondern ein Gerät, eine Pipe oder ein Socket.");
     if (info.exists() && !info.isFile()) {
-        reason = notRegular;
+        reason = notRegularReason();
         return false;
     }
     // Opened without waiting, and checked again on what was opened: the name may have changed since.
@@ -94,13 +99,137 @@ bool openRegularFile(QFile& file, QString& reason)
     {
     };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        reason = S_ISDIR(st.st_mode) ? fileErrorReason(EISDIR) : notRegular;
+        reason = S_ISDIR(st.st_mode) ? fileErrorReason(EISDIR) : notRegularReason();
         ::close(fd);
         return false;
     }
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         reason = fileErrorReason(file.errorString());
         ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Whether the save has to write the file itself: it exists, may be changed, and its folder takes no
+// new file beside it. Checked with the identity that file access runs under.
+bool writesInPlace(const QString& target)
+{
+    const QByteArray name = QFile::encodeName(target);
+    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+    return ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0 && errno == EACCES &&
+           ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0;
+}
+
+QString shortWriteReason(qint64 written, qint64 size)
+{
+    return QString::fromUtf8("Nur %1 von %2 Bytes konnten geschrieben werden.").arg(written).arg(size);
+}
+
+// Writes all of data at offset 0. false with the reason when a write fails or stops short.
+bool writeAll(int fd, const QByteArray& data, QString& reason)
+{
+    qint64 written = 0;
+    while (written < data.size()) {
+        const ssize_t last = ::pwrite(fd, data.constData() + written, size_t(data.size() - written), written);
+        if (last < 0 && errno == EINTR)
+            continue;
+        if (last < 0) {
+            reason = fileErrorReason(errno);
+            return false;
+        }
+        if (last == 0) {
+            reason = shortWriteReason(written, data.size());
+            return false;
+        }
+        written += last;
+    }
+    return true;
+}
+
+// Room for size bytes: what the file-size limit or the disk would refuse is refused here. A file
+// system that reserves no room is written to as it is.
+int reserve(int fd, qint64 size)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && rlim_t(size) > limit.rlim_cur)
+        return EFBIG;
+    if (size == 0)
+        return 0;
+    // The file keeps its length meanwhile: a reservation that fails part-way leaves its bytes as they were.
+    int result;
+    while ((result = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size)) != 0 && errno == EINTR) {
+    }
+    if (result != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
+        return errno;
+    return 0;
+}
+
+bool saveInPlace(const QString& path, const QByteArray& data, QString& reason)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        reason = fileErrorReason(errno);
+        return false;
+    }
+    struct stat st
+    {
+    };
+    bool saved = false;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        reason = notRegularReason();
+    } else if (const int refused = reserve(fd, data.size())) {
+        reason = fileErrorReason(refused);
+        // Gives back what a reservation that stopped part-way took beyond the end.
+        (void)::ftruncate(fd, st.st_size);
+    } else if (writeAll(fd, data, reason)) {
+        if (::ftruncate(fd, data.size()) != 0 || ::fsync(fd) != 0)
+            reason = fileErrorReason(errno);
+        else
+            saved = true;
+    }
+    if (::close(fd) != 0 && saved) {
+        reason = fileErrorReason(errno);
+        saved = false;
+    }
+    return saved;
+}
+
+} // namespace
+
+bool saveWholeFile(const QString& path, const QByteArray& data, QString& reason)
+{
+    // What the path names now, through any links: only a regular file is replaced.
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        reason = S_ISDIR(st.st_mode) ? fileErrorReason(EISDIR) : notRegularReason();
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        const QString target = QFileInfo(path).canonicalFilePath();
+        if (!target.isEmpty() && writesInPlace(target))
+            return saveInPlace(target, data, reason);
+        reason = fileErrorReason(file.errorString());
+        return false;
+    }
+    // Unbuffered, so that a write cut short (a full disk) shows in its count: a buffered one may be
+    // reported complete. A write cut short is tried again for the rest: the next attempt tells why.
+    qint64 written = 0;
+    qint64 last = 0;
+    while (written < data.size() && (last = file.write(data.constData() + written, data.size() - written)) > 0)
+        written += last;
+    if (written != data.size()) {
+        reason = last < 0 ? fileErrorReason(file.errorString()) : shortWriteReason(written, data.size());
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        reason = fileErrorReason(file.errorString());
         return false;
     }
     return true;

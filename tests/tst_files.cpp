@@ -36,6 +36,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -174,7 +175,10 @@ private slots:
     void errorReasons();
     void unwritableTarget();
     void failedSaveKeepsOldFile();
+    void saveInFolderWithoutNewFiles_data();
     void saveInFolderWithoutNewFiles();
+    void saveOverOtherKinds_data();
+    void saveOverOtherKinds();
     void realPermanences_data();
     void realPermanences();
 
@@ -798,7 +802,8 @@ void TestFiles::errorReasons_data()
     QTest::newRow("read-only") << EROFS << QString::fromUtf8("Der Datenträger ist schreibgeschützt.");
     QTest::newRow("too large") << EFBIG << QString::fromUtf8("Die Datei ist zu groß.");
     QTest::newRow("waits for data") << EAGAIN
-                                    << QString::fromUtf8("Die Datei hält keine Daten bereit; auf sie wird nicht gewartet.");
+                                    << QString::fromUtf8(
+                                           "Die Datei hält keine Daten bereit; auf sie wird nicht gewartet.");
     QTest::newRow("another cause") << EIO << QString::fromLocal8Bit(std::strerror(EIO));
 }
 
@@ -854,28 +859,146 @@ void TestFiles::failedSaveKeepsOldFile()
     QCOMPARE(Frm_Main::instance().Coup, int16_t(200));
 }
 
+// The lines of a saved Permanenz.
+QByteArray saved(const QList<int>& numbers)
+{
+    QByteArray bytes;
+    for (int n : numbers)
+        bytes += ' ' + QByteArray::number(n) + " \r\n";
+    return bytes;
+}
+
+void TestFiles::saveInFolderWithoutNewFiles_data()
+{
+    QTest::addColumn<int>("limit"); // the file-size limit during the save, in bytes; 0 for none
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("room") << 0 << "";
+    // The new content is longer than the limit, the old one longer still.
+    QTest::newRow("file-size limit") << 50 << QString::fromUtf8("Die Datei ist zu groß.");
+}
+
 // A file the user may change, in a folder where the user may create no file.
 void TestFiles::saveInFolderWithoutNewFiles()
 {
+    QFETCH(int, limit);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString target = dir.filePath("alt.txt");
-    write(target, " 1 \r\n");
+    QList<int> old, now;
+    for (int i = 0; i < 20; ++i) {
+        old << 36 - i;
+        now << i;
+    }
+    write(target, saved(old));
     QCOMPARE(chmod(QFile::encodeName(target).constData(), 0666), 0);
     QCOMPARE(chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
     auto writable = qScopeGuard([&] { chmod(QFile::encodeName(dir.path()).constData(), 0700); });
-    TestSupport::recordCoups({8, 9});
+    for (int n : now)
+        TestSupport::recordCoups({n});
     {
         OrdinaryUser user;
         if (!user.taken)
             QSKIP("runs as root, and cannot take an ordinary user's identity for file access");
         QFile probe(dir.filePath("neu.txt"));
         QVERIFY2(!probe.open(QIODevice::WriteOnly), "the folder takes new files");
+        rlimit unlimited{};
+        getrlimit(RLIMIT_FSIZE, &unlimited);
+        rlimit small = unlimited;
+        if (limit > 0)
+            small.rlim_cur = rlim_t(limit);
+        setrlimit(RLIMIT_FSIZE, &small);
         ctl::MsgBox::setNextAnswer(ctl::vbOK); // should the save fail
         save(target);
+        setrlimit(RLIMIT_FSIZE, &unlimited);
     }
-    QVERIFY2(ctl::MsgBox::shown().empty(), qPrintable(ctl::MsgBox::shown().front().text));
-    QCOMPARE(readAll(target), QByteArray(" 8 \r\n 9 \r\n"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"alt.txt"});
+    if (reason.isEmpty()) {
+        QVERIFY2(ctl::MsgBox::shown().empty(), qPrintable(ctl::MsgBox::shown().front().text));
+        QCOMPARE(readAll(target), saved(now));
+    } else {
+        QCOMPARE(ctl::MsgBox::shown().size(), 1u);
+        const QString text = ctl::MsgBox::shown().front().text;
+        QVERIFY2(text.contains("alt.txt") && text.endsWith("\n\n" + reason), qPrintable(text));
+        QCOMPARE(readAll(target), saved(old));
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"alt.txt"});
+}
+
+void TestFiles::saveOverOtherKinds_data()
+{
+    QTest::addColumn<QString>("kind"); // what the chosen path is; "link to" a kind made beside it
+    QTest::addColumn<QString>("reason");
+    const QString special =
+        QString::fromUtf8("Das ist keine gewöhnliche Datei, sondern ein Gerät, eine Pipe oder ein Socket.");
+    QTest::newRow("FIFO") << "fifo" << special;
+    QTest::newRow("socket") << "socket" << special;
+    QTest::newRow("device") << "device" << special;
+    QTest::newRow("folder") << "folder"
+                            << "Das ist ein Ordner, keine Datei.";
+    QTest::newRow("link to a FIFO") << "link to fifo" << special;
+    QTest::newRow("link to a file") << "link to file"
+                                    << ""; // saved through the link
+}
+
+void TestFiles::saveOverOtherKinds()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath("p.txt");
+    const bool link = kind.startsWith("link to ");
+    const QString made = link ? dir.filePath("ziel") : chosen;
+    const QByteArray madeName = QFile::encodeName(made);
+    const QString madeKind = kind.section(' ', -1);
+    if (madeKind == "fifo") {
+        QCOMPARE(mkfifo(madeName.constData(), 0600), 0);
+    } else if (madeKind == "socket") {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        qstrncpy(address.sun_path, madeName.constData(), sizeof address.sun_path);
+        const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+        QCOMPARE(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        close(listener);
+    } else if (madeKind == "device") {
+        // A node with the numbers of the null device, in the scratch folder only.
+        if (mknod(madeName.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("a device node can be made only as root (with the right to make device nodes)");
+    } else if (madeKind == "folder") {
+        QVERIFY(QDir().mkdir(made));
+    } else {
+        write(made, " 1 \r\n");
+    }
+    if (link)
+        QCOMPARE(symlink("ziel", QFile::encodeName(chosen).constData()), 0);
+    const auto kindOf = [](const QString& path) {
+        struct stat st
+        {
+        };
+        return lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+    };
+    const mode_t chosenBefore = kindOf(chosen);
+    const mode_t madeBefore = kindOf(made);
+    const auto entries = [&] {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = entries();
+
+    TestSupport::recordCoups({8, 9});
+    ctl::MsgBox::setNextAnswer(ctl::vbOK); // should the save fail
+    save(chosen);
+    QCOMPARE(kindOf(chosen), chosenBefore);
+    QCOMPARE(kindOf(made), madeBefore);
+    QCOMPARE(entries(), before); // no new file left behind
+    if (reason.isEmpty()) {
+        QVERIFY2(ctl::MsgBox::shown().empty(), qPrintable(ctl::MsgBox::shown().front().text));
+        QCOMPARE(readAll(made), saved({8, 9}));
+    } else {
+        QCOMPARE(ctl::MsgBox::shown().size(), 1u);
+        const ctl::ShownBox box = ctl::MsgBox::shown().front();
+        QVERIFY2(box.text.contains("p.txt") && box.text.endsWith("\n\n" + reason), qPrintable(box.text));
+        QCOMPARE(box.title, "Permanenz speichern");
+        QCOMPARE(box.style, int(ctl::vbCritical));
+    }
 }
 
 void TestFiles::realPermanences_data()
