@@ -246,6 +246,7 @@ void TestFiles::lines_data()
     QTest::newRow("letters") << QByteArray("abc") << -1;
     QTest::newRow("number and letters") << QByteArray("7abc") << -1;
     QTest::newRow("two numbers") << QByteArray("7 8") << -1;
+    QTest::newRow("two numbers, joined within 0-36") << QByteArray("1 2") << -1;
     QTest::newRow("37") << QByteArray("37") << -1;
     QTest::newRow("40") << QByteArray("40") << -1;
     QTest::newRow("minus") << QByteArray("-1") << -1;
