@@ -476,14 +476,14 @@ void TestFiles::loadAppends()
 void TestFiles::loadPastTheLimit()
 {
     Frm_Main& fm = Frm_Main::instance();
-    for (int i = 0; i < MaxCoups - 3; ++i)
+    for (int i = 0; i < TestSupport::FullPermanenz - 3; ++i)
         RecordCoup(i % 37);
     write(path("zehn.txt"), "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n");
     TestSupport::ProgressRecorder recorder;
     load(path("zehn.txt"));
-    QCOMPARE(int(fm.Coup), MaxCoups);
-    QCOMPARE(coups().mid(MaxCoups - 3), (QList<int>{1, 2, 3}));
-    QCOMPARE(recorder.statuses().last(), QString(" Status: Berechne %1 / 10 (30 %)").arg(MaxCoups));
+    QCOMPARE(int(fm.Coup), TestSupport::FullPermanenz);
+    QCOMPARE(coups().mid(TestSupport::FullPermanenz - 3), (QList<int>{1, 2, 3}));
+    QCOMPARE(recorder.statuses().last(), " Status: Berechne 32767 / 10 (30 %)");
     QVERIFY(fm.Enabled());
     QVERIFY(!Frm_Progressbar::instance().Loaded());
     QVERIFY(fm.Lbl_Hinweis->isVisible() && fm.Lbl_Hinweis->Caption().contains("Permanenz ist voll"));
