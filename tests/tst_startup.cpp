@@ -454,6 +454,9 @@ void TestStartup::splashOpensMainOnThirdTick()
 {
     Frm_Start& start = Frm_Start::instance();
     start.Show();
+    // About 1.5 s from the splash to the main window.
+    QVERIFY(start.Timer1->isActive());
+    QCOMPARE(start.Timer1->interval(), 500);
     start.Timer1->stop(); // the ticks are given by hand
     start.Timer1_Timer();
     start.Timer1_Timer();
