@@ -44,6 +44,8 @@ QColor shownCell(const QImage& shot, const ctl::Grid& grid, int row, int column)
 // so that a wrong table in the program shows.
 bool isRed(int n);
 QColor numberColour(int n);
+// The most coups the Permanenz holds, written out so that a wrong limit in the program shows.
+constexpr int FullPermanenz = 32767;
 // A file of tests/data.
 QString dataFile(const QString& name);
 // Chooses entry k of the family list as a user does: opens the list with a click, goes to the entry

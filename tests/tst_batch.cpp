@@ -19,6 +19,8 @@
 
 namespace {
 
+using TestSupport::FullPermanenz;
+
 void pressEnter(Frm_Main& fm, const QString& count)
 {
     fm.Text[0]->setText(count);
@@ -416,28 +418,28 @@ void TestBatch::unloadResetsCancelAtShutDown()
 void TestBatch::batchAtTheLimit()
 {
     Frm_Main& fm = Frm_Main::instance();
-    fill(fm, MaxCoups - 7);
+    fill(fm, FullPermanenz - 7);
     TestSupport::ProgressRecorder recorder;
     pressEnter(fm, "10");
-    QCOMPARE(int(fm.Coup), MaxCoups);
+    QCOMPARE(int(fm.Coup), FullPermanenz);
     QCOMPARE(recorder.statuses().size(), 7);
-    QCOMPARE(recorder.statuses().last(), QString(" Status: Berechne %1 / 10 (70 %)").arg(MaxCoups));
+    QCOMPARE(recorder.statuses().last(), " Status: Berechne 32767 / 10 (70 %)");
     QVERIFY(fm.Enabled());
     QVERIFY(!Frm_Progressbar::instance().Loaded());
-    QCOMPARE(fm.ChanceGrid().CurrentRow(), MaxCoups);
+    QCOMPARE(fm.ChanceGrid().CurrentRow(), FullPermanenz);
     QVERIFY(fm.Lbl_Hinweis->isVisible() && fm.Lbl_Hinweis->Caption().contains("Permanenz ist voll"));
     pressEnter(fm, "10");
-    QCOMPARE(int(fm.Coup), MaxCoups);
+    QCOMPARE(int(fm.Coup), FullPermanenz);
     checkConsistent(fm);
 }
 
 void TestBatch::hugeCount()
 {
     Frm_Main& fm = Frm_Main::instance();
-    fill(fm, MaxCoups - 100);
+    fill(fm, FullPermanenz - 100);
     QTest::keyClicks(fm.Text[0], "99999999999999999999");
     QTest::keyClick(fm.Text[0], Qt::Key_Return);
-    QCOMPARE(int(fm.Coup), MaxCoups);
+    QCOMPARE(int(fm.Coup), FullPermanenz);
     QVERIFY(fm.Enabled());
     checkConsistent(fm);
 }
@@ -446,11 +448,11 @@ void TestBatch::drawsAreUniform()
 {
     Frm_Main& fm = Frm_Main::instance();
     ctl::setDeliveryInterval(1000);
-    pressEnter(fm, QString::number(MaxCoups));
-    QCOMPARE(int(fm.Coup), MaxCoups);
+    pressEnter(fm, QString::number(FullPermanenz));
+    QCOMPARE(int(fm.Coup), FullPermanenz);
     checkConsistent(fm);
     double chiSquare = 0;
-    const double expected = MaxCoups / 37.0;
+    const double expected = FullPermanenz / 37.0;
     for (int n = 0; n <= 36; ++n) {
         QVERIFY2(ChanceTallies.PleinCount[n] > 0, qPrintable(QString("%1 never drawn").arg(n)));
         const double d = ChanceTallies.PleinCount[n] - expected;

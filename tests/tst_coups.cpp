@@ -18,6 +18,7 @@
 
 namespace {
 
+using TestSupport::FullPermanenz;
 using TestSupport::isRed;
 using TestSupport::numberColour;
 
@@ -496,11 +497,11 @@ void TestCoups::keypadThroughAccessibility()
 void TestCoups::fullPermanenzRefusesClick()
 {
     Frm_Main& fm = Frm_Main::instance();
-    for (int i = 0; i < MaxCoups; ++i)
+    for (int i = 0; i < FullPermanenz; ++i)
         QVERIFY(RecordCoup(i % 37));
     fm.ChanceGrid().setCurrentRow(fm.Coup);
-    QCOMPARE(fm.Coup, int16_t(MaxCoups));
-    QCOMPARE(fm.XPLabel_Plein[0]->Caption(), QString::number(MaxCoups / 37 + 1));
+    QCOMPARE(fm.Coup, int16_t(FullPermanenz));
+    QCOMPARE(fm.XPLabel_Plein[0]->Caption(), QString::number(FullPermanenz / 37 + 1));
     const Snapshot before = snapshot(fm);
     QVERIFY(QTest::qWaitForWindowExposed(fm.form()));
     QTest::mouseClick(fm.xpLabel_Tableau[17], Qt::LeftButton);

@@ -250,6 +250,7 @@ void TestFiles::lines_data()
     QTest::newRow("letters") << QByteArray("abc") << -1;
     QTest::newRow("number and letters") << QByteArray("7abc") << -1;
     QTest::newRow("two numbers") << QByteArray("7 8") << -1;
+    QTest::newRow("two numbers, joined within 0-36") << QByteArray("1 2") << -1;
     QTest::newRow("37") << QByteArray("37") << -1;
     QTest::newRow("40") << QByteArray("40") << -1;
     QTest::newRow("minus") << QByteArray("-1") << -1;
@@ -479,14 +480,14 @@ void TestFiles::loadAppends()
 void TestFiles::loadPastTheLimit()
 {
     Frm_Main& fm = Frm_Main::instance();
-    for (int i = 0; i < MaxCoups - 3; ++i)
+    for (int i = 0; i < TestSupport::FullPermanenz - 3; ++i)
         RecordCoup(i % 37);
     write(path("zehn.txt"), "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n");
     TestSupport::ProgressRecorder recorder;
     load(path("zehn.txt"));
-    QCOMPARE(int(fm.Coup), MaxCoups);
-    QCOMPARE(coups().mid(MaxCoups - 3), (QList<int>{1, 2, 3}));
-    QCOMPARE(recorder.statuses().last(), QString(" Status: Berechne %1 / 10 (30 %)").arg(MaxCoups));
+    QCOMPARE(int(fm.Coup), TestSupport::FullPermanenz);
+    QCOMPARE(coups().mid(TestSupport::FullPermanenz - 3), (QList<int>{1, 2, 3}));
+    QCOMPARE(recorder.statuses().last(), " Status: Berechne 32767 / 10 (30 %)");
     QVERIFY(fm.Enabled());
     QVERIFY(!Frm_Progressbar::instance().Loaded());
     QVERIFY(fm.Lbl_Hinweis->isVisible() && fm.Lbl_Hinweis->Caption().contains("Permanenz ist voll"));

@@ -49,7 +49,6 @@ void TestInfo::layout()
     Frm_Info& fi = Frm_Info::instance();
     QWidget* form = fi.form();
     QVERIFY(fi.Visible());
-    QCOMPARE(form->windowTitle(), "Info");
     QCOMPARE(form->size(), QSize(425, 286));
     QCOMPARE(form->minimumSize(), form->maximumSize()); // not sizable
     QVERIFY(!(form->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
@@ -73,14 +72,11 @@ void TestInfo::layout()
     QVERIFY(!fi.Picture2->isVisible());
     QCOMPARE(fi.Picture2->pos(), QPoint(8, 8));
 
-    QCOMPARE(fi.lblTitle->Caption(), "Korvelles Tessivo");
     QCOMPARE(fi.lblVersion->Caption(), "1.0.0");
     for (ctl::Label* l : {fi.lblTitle, fi.lblVersion}) {
         QCOMPARE(l->forecolor(), QColor(0x00, 0x00, 0xFF));
         QVERIFY(l->font().bold());
     }
-    QCOMPARE(fi.cmdOK->text(), "OK");
-    QCOMPARE(fi.cmdSysInfo->text(), "&System-Info...");
     QVERIFY(!fi.lblDisclaimer[1]->Caption().isEmpty());
     QCOMPARE(fi.Image1->picture().size(), QSize(663, 261));
     // The main window's layout texts stay as they are.

@@ -17,6 +17,7 @@ namespace {
 
 using TestSupport::chooseFamily;
 using TestSupport::clickCheckBox;
+using TestSupport::FullPermanenz;
 
 void record(const QList<int>& numbers)
 {
@@ -247,7 +248,7 @@ void TestRecalculation::matchesFreshRecording_data()
         QTest::addRow("%s numbers", names[family]) << family << false << 111;
         QTest::addRow("%s codes", names[family]) << family << true << 111;
     }
-    QTest::newRow("full Permanenz, TVP codes") << 6 << true << MaxCoups;
+    QTest::newRow("full Permanenz, TVP codes") << 6 << true << FullPermanenz;
 }
 
 // Every row after a recalculation equals the row that recording the coup afresh gives.
@@ -290,7 +291,7 @@ void TestRecalculation::paintedWithoutEventLoop()
 {
     Frm_Main& fm = Frm_Main::instance();
     chooseFamily(6);
-    for (int i = 0; i < MaxCoups; ++i)
+    for (int i = 0; i < FullPermanenz; ++i)
         RecordCoup(i % 37);
     TestSupport::ProgressRecorder recorder;
     QElapsedTimer run;
@@ -298,7 +299,7 @@ void TestRecalculation::paintedWithoutEventLoop()
     clickCheckBox(fm.Check[0]);
     const qint64 ms = run.elapsed();
     QVERIFY(!recorder.steps.isEmpty());
-    QCOMPARE(recorder.steps.first().status, QString(" Status: Berechne 1 / %1 (0 %)").arg(MaxCoups));
+    QCOMPARE(recorder.steps.first().status, " Status: Berechne 1 / 32767 (0 %)");
     for (int i = 0; i < recorder.steps.size(); ++i) {
         QVERIFY(recorder.steps[i].painted);
         if (i > 0)
@@ -306,8 +307,8 @@ void TestRecalculation::paintedWithoutEventLoop()
                      qPrintable(QString("frames %1 ms apart").arg(recorder.steps[i].ms - recorder.steps[i - 1].ms)));
     }
     QVERIFY(recorder.steps.size() <= 1 + ms / (ctl::Pacer::FrameMs / 2));
-    QCOMPARE(fm.Coup, int16_t(MaxCoups));
-    QCOMPARE(fm.Plein, (MaxCoups - 1) % 37);
+    QCOMPARE(fm.Coup, int16_t(FullPermanenz));
+    QCOMPARE(fm.Plein, (FullPermanenz - 1) % 37);
 }
 
 // A row whose number cannot be read keeps empty outcome cells; the coup state ends at the newest coup.

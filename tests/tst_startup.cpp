@@ -1,5 +1,6 @@
 #include "evaluation/Allgemein.h"
 #include "evaluation/M_Chancen.h"
+#include "info/Frm_Info.h"
 #include "mainwindow/Frm_Main.h"
 #include "mainwindow/Frm_Progressbar.h"
 #include "mainwindow/Frm_Start.h"
@@ -236,47 +237,110 @@ void TestStartup::startState()
         QCOMPARE(fm.xpCombo[0]->itemText(i), families[i]);
 
     for (int n = 0; n <= 36; ++n) {
-        QCOMPARE(fm.XPLabel_Plein[n]->Caption(), "0");
         QCOMPARE(fm.XPLabel_Plein[n]->forecolordis(), GrayTextColor());
         QVERIFY(!fm.XPLabel_Plein[n]->isEnabled());
     }
     QCOMPARE(fm.Label[4]->Caption(), "gefallene Pleins: 0 / 37 ");
 }
 
+// Every caption, tooltip and window title that the layouts give, as the loaded windows hold them.
 void TestStartup::layoutTexts()
 {
     Frm_Main& fm = TestSupport::openMainWindow();
-    QWidget* window = fm.form();
-    QCOMPARE(window->windowTitle(), "Korvelles Tessivo Beta 0.1");
-    auto* client = static_cast<QMainWindow*>(window)->centralWidget();
-    QCOMPARE(client->size(), QSize(1016, 714));
-
-    QStringList menu;
-    for (QAction* action : static_cast<QMainWindow*>(window)->menuBar()->actions()) {
-        menu << action->text();
-        if (action->menu())
-            for (QAction* item : action->menu()->actions())
-                menu << "  " + item->text();
-    }
-    QCOMPARE(menu, (QStringList{"&Datei", "  &Laden", "  &Speichern", "  &Reset", "  &Beenden", "&Info"}));
-
-    // Stored captions of the counter labels and of a few controls.
-    QCOMPARE(fm.XPLabel_N->Caption(), " Noir= 0");
-    QCOMPARE(fm.XPLabel_M->Caption(), " Manque= 0");
-    QCOMPARE(fm.XPLabel_K[2]->Caption(), " 2.K= 0");
-    QCOMPARE(fm.XPLabel_D[3]->Caption(), " 3.D= 0");
-    QCOMPARE(fm.XPLabel_TVS[10]->Caption(), " 10.TVS= 0");
-    QCOMPARE(fm.XPLabel_TVP[1]->Caption(), " 1.TVP= 0");
-    QCOMPARE(fm.XPLabel_TVP[14]->Caption(), " 14.TVP= 0");
-    QCOMPARE(fm.xpButton[0]->text(), QString::fromUtf8("&Rückgängig"));
-    QCOMPARE(fm.Label[0]->Caption(), "Pleins Markieren die genau");
-    QCOMPARE(fm.Label[1]->Caption(), "Pleins Markieren die mind.");
+    auto* window = static_cast<QMainWindow*>(fm.form());
+    QCOMPARE(window->centralWidget()->size(), QSize(1016, 714));
+    // Four items under "&Datei", "&Info" on the bar itself.
+    QCOMPARE(window->menuBar()->actions(), (QList<QAction*>{fm.M_Datei, fm.M_Info}));
+    QCOMPARE(fm.M_Datei->menu()->actions(), (QList<QAction*>{fm.M_Laden, fm.M_Speichern, fm.M_Reset, fm.M_Beenden}));
+    QVERIFY(!fm.M_Info->menu());
     QCOMPARE(window->findChild<QWidget*>("xpLabel_Tableau_17"), fm.xpLabel_Tableau[17]);
     QCOMPARE(window->findChild<QWidget*>("Text_1"), fm.Text[1]);
+
+    Frm_Start& start = Frm_Start::instance();
+    start.Load();
+    start.Timer1->stop();
+    Frm_Progressbar& pb = Frm_Progressbar::instance();
+    pb.Load();
+    Frm_Info& fi = Frm_Info::instance();
+    fi.Load();
+
+    const QString entryTip = "Geben Sie hier eine Zahl von 1-1000 ein und bestätigen Sie mit Enter!";
+    struct Quoted
+    {
+        QString what, shown, expected;
+    };
+    QList<Quoted> texts = {
+        {"Frm_Main title", window->windowTitle(), "Korvelles Tessivo Beta 0.1"},
+        {"M_Datei", fm.M_Datei->text(), "&Datei"},
+        {"M_Laden", fm.M_Laden->text(), "&Laden"},
+        {"M_Speichern", fm.M_Speichern->text(), "&Speichern"},
+        {"M_Reset", fm.M_Reset->text(), "&Reset"},
+        {"M_Beenden", fm.M_Beenden->text(), "&Beenden"},
+        {"M_Info", fm.M_Info->text(), "&Info"},
+        {"xpFrame(0)", fm.xpFrame[0]->caption(), "Eingabe"},
+        {"xpFrame(1)", fm.xpFrame[1]->caption(), "Permanenz / Sortierung"},
+        {"xpFrame(3)", fm.xpFrame[3]->caption(), "Tableau"},
+        {"xpFrame(2)", fm.xpFrame[2]->caption(), "xpFrame2"},
+        {"xpFrame(2) tooltip", fm.xpFrame[2]->toolTip(), "klicken Sie auf die Gefallene Plein Zahl!"},
+        {"Label(5)", fm.Label[5]->Caption(), "Manuel"},
+        {"Label(6)", fm.Label[6]->Caption(), "Autom."},
+        {"Text(0)", fm.Text[0]->text(), ""},
+        {"Text(0) tooltip", fm.Text[0]->toolTip(), entryTip},
+        {"xpButton(2)", fm.xpButton[2]->text(), "&Laden"},
+        {"xpButton(0)", fm.xpButton[0]->text(), "&Rückgängig"},
+        {"xpButton(1)", fm.xpButton[1]->text(), "&Reset"},
+        {"xpButton(3)", fm.xpButton[3]->text(), "&Speichern"},
+        {"Check(0)", fm.Check[0]->text(), "einfache Sortierung"},
+        {"Check(1)", fm.Check[1]->text(), "Gitter an"},
+        {"XPLabel_Ps", fm.XPLabel_Ps->Caption(), " Passe= 0"},
+        {"XPLabel_P", fm.XPLabel_P->Caption(), " Pair= 0"},
+        {"XPLabel_N", fm.XPLabel_N->Caption(), " Noir= 0"},
+        {"XPLabel_M", fm.XPLabel_M->Caption(), " Manque= 0"},
+        {"XPLabel_I", fm.XPLabel_I->Caption(), " Impair= 0"},
+        {"XPLabel_R", fm.XPLabel_R->Caption(), " Rouge= 0"},
+        {"Label(0)", fm.Label[0]->Caption(), "Pleins Markieren die genau"},
+        {"Label(1)", fm.Label[1]->Caption(), "Pleins Markieren die mind."},
+        {"Text(1)", fm.Text[1]->text(), ""},
+        {"Text(2)", fm.Text[2]->text(), ""},
+        {"Text(1) tooltip", fm.Text[1]->toolTip(), entryTip},
+        {"Text(2) tooltip", fm.Text[2]->toolTip(), entryTip},
+        {"Label(2)", fm.Label[2]->Caption(), "mal gefallen sind"},
+        {"Label(3)", fm.Label[3]->Caption(), "mal gefallen sind"},
+        {"xpButton(4)", fm.xpButton[4]->text(), "Reset"},
+        {"xpButton(5)", fm.xpButton[5]->text(), "Reset"},
+
+        {"Frm_Start title", start.form()->windowTitle(), ""},
+
+        {"Frm_Progressbar title", pb.form()->windowTitle(), "Berechne . . ."},
+        {"Lbl_Status", pb.Lbl_Status->Caption(), ""},
+        {"Frm_Progressbar.xpButton", pb.xpButton->text(), "&Abbrechen"},
+
+        {"Frm_Info title", fi.form()->windowTitle(), "Info"},
+        {"lblTitle", fi.lblTitle->Caption(), "Korvelles Tessivo"},
+        {"cmdOK", fi.cmdOK->text(), "OK"},
+        {"cmdSysInfo", fi.cmdSysInfo->text(), "&System-Info..."},
+    };
     for (int n = 0; n <= 36; ++n) {
-        QCOMPARE(fm.xpLabel_Tableau[n]->Caption(), QString::number(n));
-        QCOMPARE(fm.XPLabel_Tableauzahl[n]->Caption(), QString::number(n));
+        const QString i = QString::number(n);
+        // The keys have no tooltip of their own.
+        texts.append({"xpLabel_Tableau(" + i + ") tooltip", fm.xpLabel_Tableau[n]->toolTip(), ""});
+        texts.append({"xpLabel_Tableau(" + i + ")", fm.xpLabel_Tableau[n]->Caption(), i});
+        texts.append({"XPLabel_Tableauzahl(" + i + ")", fm.XPLabel_Tableauzahl[n]->Caption(), i});
+        texts.append({"XPLabel_Plein(" + i + ")", fm.XPLabel_Plein[n]->Caption(), "0"});
     }
+    for (int k = 1; k <= 14; ++k)
+        texts.append({QString("XPLabel_TVP(%1)").arg(k), fm.XPLabel_TVP[k]->Caption(), QString(" %1.TVP= 0").arg(k)});
+    for (int k = 1; k <= 11; ++k)
+        texts.append({QString("XPLabel_TVS(%1)").arg(k), fm.XPLabel_TVS[k]->Caption(), QString(" %1.TVS= 0").arg(k)});
+    for (int k = 1; k <= 3; ++k) {
+        texts.append({QString("XPLabel_K(%1)").arg(k), fm.XPLabel_K[k]->Caption(), QString(" %1.K= 0").arg(k)});
+        texts.append({QString("XPLabel_D(%1)").arg(k), fm.XPLabel_D[k]->Caption(), QString(" %1.D= 0").arg(k)});
+    }
+    QStringList wrong;
+    for (const Quoted& t : texts)
+        if (t.shown != t.expected)
+            wrong << t.what + ": \"" + t.shown + "\" instead of \"" + t.expected + "\"";
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
 }
 
 // Every placed control sits in its container at its box, within a pixel (15 twips are one pixel).
@@ -390,6 +454,9 @@ void TestStartup::splashOpensMainOnThirdTick()
 {
     Frm_Start& start = Frm_Start::instance();
     start.Show();
+    // About 1.5 s from the splash to the main window.
+    QVERIFY(start.Timer1->isActive());
+    QCOMPARE(start.Timer1->interval(), 500);
     start.Timer1->stop(); // the ticks are given by hand
     start.Timer1_Timer();
     start.Timer1_Timer();
