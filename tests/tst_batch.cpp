@@ -1,17 +1,21 @@
 #include "evaluation/Allgemein.h"
 #include "evaluation/M_Chancen.h"
+#include "info/Frm_Info.h"
 #include "mainwindow/Frm_Progressbar.h"
 #include "mainwindow/M_Eingabe.h"
 #include "platform/Dialogs.h"
 #include "platform/Events.h"
 #include "platform/Pacer.h"
 #include "platform/Random.h"
+#include "tests/InfoSupport.h"
 #include "tests/TestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -68,6 +72,8 @@ private slots:
     void noMouseOverWhileDisabled();
     void cancelDuringBatch();
     void mainWindowTakesNoInputDuringBatch();
+    void boxOverDisabledWindowTakesInput_data();
+    void boxOverDisabledWindowTakesInput();
     void inputMadeDuringRun_data();
     void inputMadeDuringRun();
     void closingProgressWindowCancels();
@@ -318,6 +324,92 @@ void TestBatch::mainWindowTakesNoInputDuringBatch()
     TestSupport::recordCoups({17});
     QTest::mouseClick(fm.xpLabel_Tableau[17], Qt::LeftButton);
     QCOMPARE(ChanceTallies.PleinCount[17], 2);
+}
+
+void TestBatch::boxOverDisabledWindowTakesInput_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("Return") << "Return";
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("click on OK") << "click";
+    QTest::newRow("close box") << "close";
+}
+
+// The information window stands beside the active main window; during a run its "System-Info..." is
+// clicked, the store naming a program that is not there. The box comes over the main window, which
+// takes no input, and is answered; the run then goes on.
+void TestBatch::boxOverDisabledWindowTakesInput()
+{
+    QFETCH(QString, answer);
+    Frm_Main& fm = Frm_Main::instance();
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("msinfo32");
+    {
+        QFile store(dir.filePath("registry.txt"));
+        QVERIFY(store.open(QIODevice::WriteOnly));
+        store.write(("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO\tPATH\t1\t" + missing + "\n").toUtf8());
+    }
+    qputenv("TESSIVO_REGISTRY", dir.filePath("registry.txt").toLocal8Bit());
+    const auto unset = qScopeGuard([] { qunsetenv("TESSIVO_REGISTRY"); });
+    InfoSupport::StartRecorder starter([](const QString& path) { return QFileInfo(path).isFile(); });
+    fm.M_Info->trigger();
+    Frm_Info& fi = Frm_Info::instance();
+    QVERIFY(QTest::qWaitForWindowExposed(fi.form()));
+    fm.form()->activateWindow();
+    QTRY_VERIFY(fm.form()->isActiveWindow());
+
+    QString text;
+    QWidget* owner = nullptr;
+    bool mainActive = false, mainDisabled = false, focused = false, closed = false;
+    // Looks for the box while the run waits in it, and answers it once.
+    QTimer answerer;
+    answerer.setInterval(10);
+    connect(&answerer, &QTimer::timeout, this, [&] {
+        QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        answerer.stop();
+        text = box->text();
+        owner = box->parentWidget();
+        mainDisabled = !fm.Enabled();
+        focused = QTest::qWaitFor(
+            [&] { return box && box->isActiveWindow() && box->isAncestorOf(QApplication::focusWidget()); });
+        if (answer == "click")
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        else if (answer == "close")
+            box->close();
+        else if (focused)
+            QTest::keyClick(QApplication::focusWidget(), answer == "Return" ? Qt::Key_Return : Qt::Key_Escape);
+        closed = QTest::qWaitFor([&] { return !box || !box->isVisible(); }, 1000);
+        if (box) // a box that takes no input would hold the run for good
+            box->hide();
+    });
+    int draws = 0;
+    ctl::Random::setTestSource([&] {
+        if (++draws == 100) {
+            QTimer::singleShot(0, [&] {
+                // The user has brought the main window to the front, as the window system lets him.
+                fm.form()->activateWindow();
+                mainActive = QTest::qWaitFor([&] { return fm.form()->isActiveWindow(); });
+                answerer.start();
+                QTest::mouseClick(fi.cmdSysInfo, Qt::LeftButton);
+            });
+        }
+        return 0.5f;
+    });
+    pressEnter(fm, "1000");
+    QVERIFY(mainActive);
+    QCOMPARE(starter.started, QStringList{missing});
+    QCOMPARE(text, QString::fromUtf8("Systeminformationsprogramm zur Zeit nicht verfügbar."));
+    QCOMPARE(owner, fm.form());
+    QVERIFY(mainDisabled);
+    QVERIFY(focused);
+    QVERIFY2(closed, "the box took no input");
+    QCOMPARE(int(fm.Coup), 1000);
+    QVERIFY(fm.Enabled());
+    QVERIFY(!Frm_Progressbar::instance().Loaded());
+    QVERIFY(fi.Visible());
+    checkConsistent(fm);
 }
 
 void TestBatch::inputMadeDuringRun_data()
