@@ -16,6 +16,8 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScopeGuard>
+#include <QShortcut>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -299,22 +301,31 @@ void TestBatch::cancelDuringBatch()
 void TestBatch::mainWindowTakesNoInputDuringBatch()
 {
     Frm_Main& fm = Frm_Main::instance();
+    // A shortcut of the window's own, as one set on the window would be.
+    QShortcut shortcut(QKeySequence(Qt::CTRL | Qt::Key_K), fm.form());
+    QSignalSpy shortcutUsed(&shortcut, &QShortcut::activated);
     int draws = 0;
-    bool looked = false, disabled = false, keyLooksEnabled = false;
+    bool looked = false, disabled = false, keyLooksEnabled = false, active = false;
     ctl::Random::setTestSource([&] {
         if (++draws == 5) {
             disabled = !fm.Enabled();
-            // Still drawn as usual, but a key, the keyboard and the close box do nothing.
+            // Still drawn as usual, but a key, the keyboard, the shortcuts and the close box do nothing.
             keyLooksEnabled = fm.xpLabel_Tableau[17]->isEnabled();
             QTest::mouseClick(fm.xpLabel_Tableau[17], Qt::LeftButton);
             QTest::keyClicks(fm.Text[1], "12");
+            fm.form()->activateWindow();
+            active = QTest::qWaitFor([&] { return fm.form()->isActiveWindow(); });
+            QTest::keyClick(fm.form(), Qt::Key_I, Qt::AltModifier); // the menu's "&Info"
+            QTest::keyClick(fm.form(), Qt::Key_K, Qt::ControlModifier);
             fm.form()->close();
             looked = true;
         }
         return 0.0f;
     });
     pressEnter(fm, "10");
-    QVERIFY(looked && disabled && keyLooksEnabled);
+    QVERIFY(looked && disabled && keyLooksEnabled && active);
+    QVERIFY(!Frm_Info::instance().Loaded());
+    QCOMPARE(shortcutUsed.count(), 0);
     QCOMPARE(fm.Coup, int16_t(10));
     QCOMPARE(ChanceTallies.PleinCount[17], 0);
     QCOMPARE(fm.Text[1]->text(), QString());
@@ -324,6 +335,9 @@ void TestBatch::mainWindowTakesNoInputDuringBatch()
     TestSupport::recordCoups({17});
     QTest::mouseClick(fm.xpLabel_Tableau[17], Qt::LeftButton);
     QCOMPARE(ChanceTallies.PleinCount[17], 2);
+    QTRY_VERIFY(fm.form()->isActiveWindow());
+    QTest::keyClick(fm.form(), Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(shortcutUsed.count(), 1);
 }
 
 void TestBatch::boxOverDisabledWindowTakesInput_data()
