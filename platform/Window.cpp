@@ -26,7 +26,8 @@ std::vector<Window**>& windowSlots()
 
 // Swallows the input meant for one window while that window is not enabled. A window that takes no
 // input shows no mouse-over state either: its controls under the mouse are told that it left them,
-// and told again where it is when the window takes input again.
+// and told again where it is when the window takes input again. The other windows that it owns (a
+// box, a dialog) take their input meanwhile.
 class InputBlocker : public QObject
 {
 public:
@@ -35,7 +36,7 @@ public:
         QList<QWidget*> widgets = form->findChildren<QWidget*>();
         widgets.prepend(form);
         for (QWidget* w : widgets) {
-            if (w->underMouse()) {
+            if (isFormInput(w) && w->underMouse()) {
                 m_under.append(w);
                 QEvent leave(QEvent::Leave);
                 QCoreApplication::sendEvent(w, &leave);
@@ -90,20 +91,35 @@ public:
         default:
             return false;
         }
-        for (QObject* o = watched; o; o = o->parent()) {
-            if (o == m_form) {
-                if (event->type() == QEvent::MouseMove) {
-                    m_mouse = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-                    m_moved = true;
-                }
-                event->ignore();
+        if (!isFormInput(watched))
+            return false;
+        if (event->type() == QEvent::MouseMove) {
+            m_mouse = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+            m_moved = true;
+        }
+        event->ignore();
+        return true;
+    }
+
+private:
+    // Whether the object is the form or one of its own controls. A window that hangs on the form is
+    // another window, save a popup (a list, a menu), which belongs to the control that opened it. An
+    // object that is no widget (a shortcut, an action) belongs to the widget it hangs on; a window
+    // handle hangs on none and passes its input on to its widgets, which are judged then.
+    bool isFormInput(const QObject* watched) const
+    {
+        for (const QObject* o = watched; o; o = o->parent()) {
+            if (o == m_form)
                 return true;
+            if (o->isWidgetType()) {
+                const auto* w = static_cast<const QWidget*>(o);
+                if (w->isWindow() && w->windowType() != Qt::Popup)
+                    return false;
             }
         }
         return false;
     }
 
-private:
     QPointer<QWidget> m_form;
     QList<QPointer<QWidget>> m_under; // when input was blocked
     QPoint m_mouse;                   // where the mouse last moved meanwhile

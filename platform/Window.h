@@ -28,6 +28,7 @@ public:
     // A window that is not enabled takes no input (clicks, keys, shortcuts, its close box) but keeps
     // its look: its controls keep their own enabled state, as on the platform the layouts come from.
     // Input made meanwhile is dropped, also what is still waiting to be delivered when it is enabled.
+    // The other windows that it owns (a box or a dialog shown over it) take their own input meanwhile.
     bool Enabled() const;
     void setEnabled(bool enabled);
     // Brings the window to the front and gives the keyboard focus back to the control that had it

@@ -1,17 +1,23 @@
 #include "evaluation/Allgemein.h"
 #include "evaluation/M_Chancen.h"
+#include "info/Frm_Info.h"
 #include "mainwindow/Frm_Progressbar.h"
 #include "mainwindow/M_Eingabe.h"
 #include "platform/Dialogs.h"
 #include "platform/Events.h"
 #include "platform/Pacer.h"
 #include "platform/Random.h"
+#include "tests/InfoSupport.h"
 #include "tests/TestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QScopeGuard>
+#include <QShortcut>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -70,6 +76,8 @@ private slots:
     void noMouseOverWhileDisabled();
     void cancelDuringBatch();
     void mainWindowTakesNoInputDuringBatch();
+    void boxOverDisabledWindowTakesInput_data();
+    void boxOverDisabledWindowTakesInput();
     void inputMadeDuringRun_data();
     void inputMadeDuringRun();
     void closingProgressWindowCancels();
@@ -295,22 +303,31 @@ void TestBatch::cancelDuringBatch()
 void TestBatch::mainWindowTakesNoInputDuringBatch()
 {
     Frm_Main& fm = Frm_Main::instance();
+    // A shortcut of the window's own, as one set on the window would be.
+    QShortcut shortcut(QKeySequence(Qt::CTRL | Qt::Key_K), fm.form());
+    QSignalSpy shortcutUsed(&shortcut, &QShortcut::activated);
     int draws = 0;
-    bool looked = false, disabled = false, keyLooksEnabled = false;
+    bool looked = false, disabled = false, keyLooksEnabled = false, active = false;
     ctl::Random::setTestSource([&] {
         if (++draws == 5) {
             disabled = !fm.Enabled();
-            // Still drawn as usual, but a key, the keyboard and the close box do nothing.
+            // Still drawn as usual, but a key, the keyboard, the shortcuts and the close box do nothing.
             keyLooksEnabled = fm.xpLabel_Tableau[17]->isEnabled();
             QTest::mouseClick(fm.xpLabel_Tableau[17], Qt::LeftButton);
             QTest::keyClicks(fm.Text[1], "12");
+            fm.form()->activateWindow();
+            active = QTest::qWaitFor([&] { return fm.form()->isActiveWindow(); });
+            QTest::keyClick(fm.form(), Qt::Key_I, Qt::AltModifier); // the menu's "&Info"
+            QTest::keyClick(fm.form(), Qt::Key_K, Qt::ControlModifier);
             fm.form()->close();
             looked = true;
         }
         return 0.0f;
     });
     pressEnter(fm, "10");
-    QVERIFY(looked && disabled && keyLooksEnabled);
+    QVERIFY(looked && disabled && keyLooksEnabled && active);
+    QVERIFY(!Frm_Info::instance().Loaded());
+    QCOMPARE(shortcutUsed.count(), 0);
     QCOMPARE(fm.Coup, int16_t(10));
     QCOMPARE(ChanceTallies.PleinCount[17], 0);
     QCOMPARE(fm.Text[1]->text(), QString());
@@ -320,6 +337,95 @@ void TestBatch::mainWindowTakesNoInputDuringBatch()
     TestSupport::recordCoups({17});
     QTest::mouseClick(fm.xpLabel_Tableau[17], Qt::LeftButton);
     QCOMPARE(ChanceTallies.PleinCount[17], 2);
+    QTRY_VERIFY(fm.form()->isActiveWindow());
+    QTest::keyClick(fm.form(), Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(shortcutUsed.count(), 1);
+}
+
+void TestBatch::boxOverDisabledWindowTakesInput_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("Return") << "Return";
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("click on OK") << "click";
+    QTest::newRow("close box") << "close";
+}
+
+// The information window stands beside the active main window; during a run its "System-Info..." is
+// clicked, the store naming a program that is not there. The box comes over the main window, which
+// takes no input, and is answered; the run then goes on.
+void TestBatch::boxOverDisabledWindowTakesInput()
+{
+    QFETCH(QString, answer);
+    Frm_Main& fm = Frm_Main::instance();
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("msinfo32");
+    {
+        QFile store(dir.filePath("registry.txt"));
+        QVERIFY(store.open(QIODevice::WriteOnly));
+        store.write(("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO\tPATH\t1\t" + missing + "\n").toUtf8());
+    }
+    qputenv("TESSIVO_REGISTRY", dir.filePath("registry.txt").toLocal8Bit());
+    const auto unset = qScopeGuard([] { qunsetenv("TESSIVO_REGISTRY"); });
+    InfoSupport::StartRecorder starter([](const QString& path) { return QFileInfo(path).isFile(); });
+    fm.M_Info->trigger();
+    Frm_Info& fi = Frm_Info::instance();
+    QVERIFY(QTest::qWaitForWindowExposed(fi.form()));
+    fm.form()->activateWindow();
+    QTRY_VERIFY(fm.form()->isActiveWindow());
+
+    QString text;
+    QWidget* owner = nullptr;
+    bool mainActive = false, mainDisabled = false, focused = false, closed = false;
+    // Looks for the box while the run waits in it, and answers it once.
+    QTimer answerer;
+    answerer.setInterval(10);
+    connect(&answerer, &QTimer::timeout, this, [&] {
+        QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        answerer.stop();
+        text = box->text();
+        owner = box->parentWidget();
+        mainDisabled = !fm.Enabled();
+        focused = QTest::qWaitFor(
+            [&] { return box && box->isActiveWindow() && box->isAncestorOf(QApplication::focusWidget()); });
+        if (answer == "click")
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        else if (answer == "close")
+            box->close();
+        else if (focused)
+            QTest::keyClick(QApplication::focusWidget(), answer == "Return" ? Qt::Key_Return : Qt::Key_Escape);
+        closed = QTest::qWaitFor([&] { return !box || !box->isVisible(); }, 1000);
+        if (box) // a box that takes no input would hold the run for good
+            box->hide();
+    });
+    int draws = 0;
+    ctl::Random::setTestSource([&] {
+        if (++draws == 100) {
+            QTimer::singleShot(0, [&] {
+                // The user has brought the main window to the front, as the window system lets him.
+                fm.form()->activateWindow();
+                mainActive = QTest::qWaitFor([&] { return fm.form()->isActiveWindow(); });
+                answerer.start();
+                QTest::mouseClick(fi.cmdSysInfo, Qt::LeftButton);
+            });
+        }
+        return 0.5f;
+    });
+    pressEnter(fm, "1000");
+    QVERIFY(mainActive);
+    QCOMPARE(starter.started, QStringList{missing});
+    QCOMPARE(text, QString::fromUtf8("Systeminformationsprogramm zur Zeit nicht verfügbar."));
+    QCOMPARE(owner, fm.form());
+    QVERIFY(mainDisabled);
+    QVERIFY(focused);
+    QVERIFY2(closed, "the box took no input");
+    QCOMPARE(int(fm.Coup), 1000);
+    QVERIFY(fm.Enabled());
+    QVERIFY(!Frm_Progressbar::instance().Loaded());
+    QVERIFY(fi.Visible());
+    checkConsistent(fm);
 }
 
 void TestBatch::inputMadeDuringRun_data()
