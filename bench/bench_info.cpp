@@ -1,8 +1,9 @@
 // Measures the information window on the current platform (offscreen by default): the cost of a
 // frame of the picture effect, the frames a second and the share of a core it takes while the window
 // is shown, how fast other events are answered meanwhile, and what the media device costs the window
-// thread and adds to the resident set.
-//   bench_info [effect|file|live]   one measurement in a fresh process; all three without an argument
+// thread and adds to the resident set, and the resident set over many openings of the window closed
+// by its close box.
+//   bench_info [effect|file|live|close]   one measurement in a fresh process; all four without an argument
 
 #include "info/Frm_Info.h"
 #include "info/Unterwassereffekt.h"
@@ -16,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QIcon>
+#include <QPixmapCache>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -32,6 +35,18 @@ double cpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double statusResidentMiB()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).simplified().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
 }
 
 double residentMiB()
@@ -150,6 +165,37 @@ void media(ctl::MidiSequencer::Output output, const char* name)
                 name, opened, played, stopped, onWindowThread, started, before, residentMiB(), residentMiB() - before);
 }
 
+// "&Info" from the menu, then the window's close box: QWidget::close() on the form takes the way of
+// the close box (the platform window's close, then the close event to the form) and unloads it. The
+// X11 platform takes each new window's icon at its sizes for the window manager; the offscreen one
+// does not, so the cycle asks for them as that platform does.
+void closeBox()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    fm.Show();
+    Frm_Info& fi = Frm_Info::instance();
+    // Between 20 and 150 a cache fills; from 150 to 300 what is kept for good shows.
+    double after[2] = {};
+    for (int cycle = 1; cycle <= 300; ++cycle) {
+        fm.M_Info->trigger();
+        const QIcon icon = fi.form()->windowIcon();
+        for (const QSize& size : icon.availableSizes())
+            icon.pixmap(size);
+        runFor(5);
+        fi.form()->close();
+        runFor(5);
+        if (fi.Loaded()) {
+            std::printf("the close box did not unload the window\n");
+            return;
+        }
+        if (cycle == 20 || cycle == 150)
+            after[cycle == 150] = statusResidentMiB();
+    }
+    std::printf("information window closed by its close box: resident set %.1f MiB after 20, %.1f after 150, "
+                "%.1f after 300 (Qt's pixmap cache holds up to %d kB)\n",
+                after[0], after[1], statusResidentMiB(), QPixmapCache::cacheLimit());
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -166,5 +212,7 @@ int main(int argc, char* argv[])
         media(ctl::MidiSequencer::Output::Live, "sequencer on the default audio driver");
     if (what.isEmpty() || what == "effect")
         effect();
+    if (what.isEmpty() || what == "close")
+        closeBox();
     return 0;
 }

@@ -60,7 +60,6 @@ QWidget* Frm_Info::createForm()
         new QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     form->setObjectName("Frm_Info");
     form->setWindowTitle("Info");
-    form->setWindowIcon(QIcon(":/icon.png"));
     form->setFixedSize(ctl::twips(6375), ctl::twips(4290));
 
     // Back to front: the banner under the line, the credit line and the buttons.

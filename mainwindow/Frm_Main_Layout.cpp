@@ -108,7 +108,6 @@ QWidget* Frm_Main::createForm()
     auto* window = new QMainWindow;
     window->setObjectName("Frm_Main");
     window->setWindowTitle("Korvelles Tessivo Beta 0.1");
-    window->setWindowIcon(QIcon(":/icon.png"));
 
     // The menu bar.
     QMenuBar* bar = window->menuBar();

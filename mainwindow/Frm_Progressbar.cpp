@@ -21,7 +21,6 @@ QWidget* Frm_Progressbar::createForm()
         new QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     form->setObjectName("Frm_Progressbar");
     form->setWindowTitle("Berechne . . .");
-    form->setWindowIcon(QIcon(":/icon.png"));
     form->setFixedSize(ctl::twips(5085), ctl::twips(1065));
 
     Lbl_Status = new ctl::Label(form);

@@ -18,7 +18,6 @@ QWidget* Frm_Start::createForm()
         new QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     form->setObjectName("Frm_Start");
     form->setWindowTitle(QString());
-    form->setWindowIcon(QIcon(":/icon.png"));
     form->setFixedSize(ctl::twips(9960), ctl::twips(3915));
 
     Image1 = new ctl::Image(form);

@@ -4,6 +4,7 @@
 #include "platform/Fonts.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -74,6 +75,10 @@ void prepare()
 
     QApplication::setApplicationName(QStringLiteral("Korvelles Tessivo"));
     QApplication::setApplicationVersion(TESSIVO_VERSION);
+    // Every window shows this one icon. The window system takes a new window's icon pictures through
+    // Qt's pixmap cache, keyed by the loaded picture: an icon loaded for each window anew would add
+    // its pictures to that cache whenever a window is built again.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
     const QLocale german(QLocale::German, QLocale::Germany);
     QLocale::setDefault(german);
     auto* translator = new QTranslator(qApp);

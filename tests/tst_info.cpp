@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QPointer>
 #include <QTest>
 #include <QWindow>
 #include <memory>
@@ -18,6 +19,13 @@
 namespace {
 
 constexpr QImage::Format rgb = QImage::Format_RGB32;
+
+// The picture that a window's icon gives at its own size, by its key in Qt's pixmap cache.
+qint64 iconPicture(QWidget* window)
+{
+    const QIcon icon = window->windowIcon();
+    return icon.pixmap(icon.availableSizes().value(0)).cacheKey();
+}
 
 QImage withoutBox(QImage image, QRect box)
 {
@@ -39,6 +47,7 @@ private slots:
     void keysActAsOK();
     void shutDownWhileTunePlays_data();
     void shutDownWhileTunePlays();
+    void reopenedAfterCloseBox();
     void screenshot();
 };
 
@@ -163,6 +172,25 @@ void TestInfo::shutDownWhileTunePlays()
     QVERIFY(!Frm_Progressbar::instance().Loaded());
     QVERIFY(!fm.Loaded());
     QVERIFY(!mci.commands.contains("stop TempMCI"));
+}
+
+// Closed by its close box the window is unloaded and built anew at the next "&Info". Its icon stays the
+// program's: the window system takes each new window's icon pictures, which Qt keeps in its pixmap
+// cache by picture, so an icon loaded afresh would add one to that cache at every opening.
+void TestInfo::reopenedAfterCloseBox()
+{
+    Frm_Main& fm = TestSupport::openMainWindow();
+    const qint64 programIcon = iconPicture(fm.form());
+    QVERIFY(programIcon != 0);
+    for (int opening = 0; opening < 3; ++opening) {
+        fm.M_Info->trigger();
+        QPointer<QWidget> form = Frm_Info::instance().form();
+        QVERIFY(form && form->isVisible());
+        QCOMPARE(iconPicture(form), programIcon);
+        form->close();
+        QVERIFY(!Frm_Info::instance().Loaded());
+        QTRY_VERIFY(!form);
+    }
 }
 
 // The window as it shows the icon in still water, then after a few frames of ripples.
