@@ -200,6 +200,8 @@ void closeBox()
 
 int main(int argc, char* argv[])
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ctl::Program::prepare();
     ctl::Program::setEndHandler([] {});
