@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 
 namespace InfoSupport {
@@ -78,5 +79,35 @@ inline QString placeTune(bool present)
         QFile::copy(builtTune(), path);
     return path;
 }
+
+// The key of the system information program's path in the registry store.
+inline const char* const MsInfoKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
+
+// A store line: key, value name, kind, data.
+inline QString storeLine(const QString& key, const QString& name, int kind, const QString& data)
+{
+    return key + '\t' + name + '\t' + QString::number(kind) + '\t' + data + '\n';
+}
+
+// A folder for a test's files, the registry store among them, named by TESSIVO_REGISTRY while it lives.
+class StoreFolder
+{
+public:
+    StoreFolder() { qputenv("TESSIVO_REGISTRY", store().toLocal8Bit()); }
+    ~StoreFolder() { qunsetenv("TESSIVO_REGISTRY"); }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString store() const { return path("registry.txt"); }
+    void write(const QString& name, const QByteArray& bytes) const
+    {
+        QDir(m_dir.path()).mkpath(QFileInfo(path(name)).path());
+        QFile file(path(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    void writeStore(const QString& text) const { write("registry.txt", text.toUtf8()); }
+
+private:
+    QTemporaryDir m_dir;
+};
 
 } // namespace InfoSupport

@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QScopeGuard>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -358,15 +357,9 @@ void TestBatch::boxOverDisabledWindowTakesInput()
 {
     QFETCH(QString, answer);
     Frm_Main& fm = Frm_Main::instance();
-    QTemporaryDir dir;
-    const QString missing = dir.filePath("msinfo32");
-    {
-        QFile store(dir.filePath("registry.txt"));
-        QVERIFY(store.open(QIODevice::WriteOnly));
-        store.write(("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO\tPATH\t1\t" + missing + "\n").toUtf8());
-    }
-    qputenv("TESSIVO_REGISTRY", dir.filePath("registry.txt").toLocal8Bit());
-    const auto unset = qScopeGuard([] { qunsetenv("TESSIVO_REGISTRY"); });
+    InfoSupport::StoreFolder folder;
+    const QString missing = folder.path("msinfo32");
+    folder.writeStore(InfoSupport::storeLine(InfoSupport::MsInfoKey, "PATH", 1, missing));
     InfoSupport::StartRecorder starter([](const QString& path) { return QFileInfo(path).isFile(); });
     fm.M_Info->trigger();
     Frm_Info& fi = Frm_Info::instance();

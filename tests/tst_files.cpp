@@ -80,6 +80,30 @@ void write(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+// The lines of a saved Permanenz.
+QByteArray saved(const QList<int>& numbers)
+{
+    QByteArray bytes;
+    for (int n : numbers)
+        bytes += ' ' + QByteArray::number(n) + " \r\n";
+    return bytes;
+}
+
+// Makes a FIFO ("fifo") or a socket ("socket") at path.
+bool makeNode(const QString& kind, const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == "fifo")
+        return mkfifo(name.constData(), 0600) == 0;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, name.constData(), sizeof address.sun_path);
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(listener); // the socket file stays
+    return bound;
+}
+
 void save(const QString& path)
 {
     ctl::CommonDialog::setNextFileName(path);
@@ -375,23 +399,10 @@ void TestFiles::badFiles()
     const QString name = file.startsWith('/') ? file : shm.filePath(file);
     // Written in blocks that take the reader longer than the progress window waits.
     const QByteArray block = meanwhile == "huge" ? QByteArray("5\n").repeated(1 << 24) : QByteArray();
-    int listener = -1;
-    if (file == "fifo") {
-        QCOMPARE(mkfifo(QFile::encodeName(name).constData(), 0600), 0);
-    } else if (file == "socket") {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        qstrncpy(address.sun_path, QFile::encodeName(name).constData(), sizeof address.sun_path);
-        listener = socket(AF_UNIX, SOCK_STREAM, 0);
-        QCOMPARE(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        QCOMPARE(listen(listener, 1), 0);
-    } else if (!file.startsWith('/')) {
+    if (file == "fifo" || file == "socket")
+        QVERIFY(makeNode(file, name));
+    else if (!file.startsWith('/'))
         write(name, bytes + block);
-    }
-    auto closeListener = qScopeGuard([&] {
-        if (listener >= 0)
-            close(listener);
-    });
 
     TestSupport::recordCoups({8});
     const QStringList before = shownCounts();
@@ -860,15 +871,6 @@ void TestFiles::failedSaveKeepsOldFile()
     QCOMPARE(Frm_Main::instance().Coup, int16_t(200));
 }
 
-// The lines of a saved Permanenz.
-QByteArray saved(const QList<int>& numbers)
-{
-    QByteArray bytes;
-    for (int n : numbers)
-        bytes += ' ' + QByteArray::number(n) + " \r\n";
-    return bytes;
-}
-
 void TestFiles::saveInFolderWithoutNewFiles_data()
 {
     QTest::addColumn<int>("limit"); // the file-size limit during the save, in bytes; 0 for none
@@ -951,15 +953,8 @@ void TestFiles::saveOverOtherKinds()
     const QString made = link ? dir.filePath("ziel") : chosen;
     const QByteArray madeName = QFile::encodeName(made);
     const QString madeKind = kind.section(' ', -1);
-    if (madeKind == "fifo") {
-        QCOMPARE(mkfifo(madeName.constData(), 0600), 0);
-    } else if (madeKind == "socket") {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        qstrncpy(address.sun_path, madeName.constData(), sizeof address.sun_path);
-        const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-        QCOMPARE(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        close(listener);
+    if (madeKind == "fifo" || madeKind == "socket") {
+        QVERIFY(makeNode(madeKind, made));
     } else if (madeKind == "device") {
         // A node with the numbers of the null device, in the scratch folder only.
         if (mknod(madeName.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)

@@ -11,35 +11,10 @@
 #include <sys/stat.h>
 
 namespace {
-const char* const PathKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
+using InfoSupport::MsInfoKey;
+using InfoSupport::storeLine;
+using Fixture = InfoSupport::StoreFolder;
 const char* const LocationKey = "SOFTWARE\\Microsoft\\Shared Tools Location";
-
-// A store line: key, value name, kind, data.
-QString line(const QString& key, const QString& name, int kind, const QString& data)
-{
-    return key + '\t' + name + '\t' + QString::number(kind) + '\t' + data + '\n';
-}
-
-// The folder of the test's files, the store among them, named by TESSIVO_REGISTRY while it lives.
-class Fixture
-{
-public:
-    Fixture() { qputenv("TESSIVO_REGISTRY", store().toLocal8Bit()); }
-    ~Fixture() { qunsetenv("TESSIVO_REGISTRY"); }
-    QString path(const QString& name) const { return m_dir.filePath(name); }
-    QString store() const { return path("registry.txt"); }
-    void write(const QString& name, const QByteArray& bytes) const
-    {
-        QDir(m_dir.path()).mkpath(QFileInfo(path(name)).path());
-        QFile file(path(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    void writeStore(const QString& text) const { write("registry.txt", text.toUtf8()); }
-
-private:
-    QTemporaryDir m_dir;
-};
 
 const QString NotAvailable = QString::fromUtf8("Systeminformationsprogramm zur Zeit nicht verfügbar.");
 } // namespace
@@ -67,27 +42,28 @@ void TestSysInfo::startSysInfo_data()
     QTest::addColumn<QString>("store"); // "%1" stands for the fixture's folder
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QStringList>("started");
-    const QString location = line(LocationKey, "MSINFO", 1, "%1/msinfo");
+    const QString location = storeLine(LocationKey, "MSINFO", 1, "%1/msinfo");
     const QStringList both{"bin/sysinfo", "msinfo/MSINFO32.EXE"};
     QTest::newRow("both present: only PATH read")
-        << line(PathKey, "PATH", 1, "%1/bin/sysinfo") + location << both << QStringList{"%1/bin/sysinfo"};
+        << storeLine(MsInfoKey, "PATH", 1, "%1/bin/sysinfo") + location << both << QStringList{"%1/bin/sysinfo"};
     QTest::newRow("only MSINFO, its folder holds the program")
         << location << both << QStringList{"%1/msinfo/MSINFO32.EXE"};
     QTest::newRow("only MSINFO, its folder without the program") << location << QStringList{} << QStringList{};
     QTest::newRow("PATH names a missing file")
-        << line(PathKey, "PATH", 1, "%1/bin/fehlt") + location << both << QStringList{"%1/bin/fehlt"};
+        << storeLine(MsInfoKey, "PATH", 1, "%1/bin/fehlt") + location << both << QStringList{"%1/bin/fehlt"};
     QTest::newRow("PATH as expandable text")
-        << line(PathKey, "PATH", 2, "2f62696e00") + location << both << QStringList{};
+        << storeLine(MsInfoKey, "PATH", 2, "2f62696e00") + location << both << QStringList{};
     // A value that is no absolute path is never started, even where the working folder holds such a file.
     QTest::newRow("PATH as a number naming a file in the working folder")
-        << line(PathKey, "PATH", 4, "258") + location << QStringList{both[0], both[1], "18"} << QStringList{};
+        << storeLine(MsInfoKey, "PATH", 4, "258") + location << QStringList{both[0], both[1], "18"} << QStringList{};
     QTest::newRow("PATH as a relative text naming a file in the working folder")
-        << line(PathKey, "PATH", 1, "bin/sysinfo") + location << both << QStringList{};
+        << storeLine(MsInfoKey, "PATH", 1, "bin/sysinfo") + location << both << QStringList{};
     QTest::newRow("PATH too long for the buffer: MSINFO read")
-        << line(PathKey, "PATH", 1, QString(1024, 'p')) + location << both << QStringList{"%1/msinfo/MSINFO32.EXE"};
+        << storeLine(MsInfoKey, "PATH", 1, QString(1024, 'p')) + location << both
+        << QStringList{"%1/msinfo/MSINFO32.EXE"};
     QTest::newRow("PATH of 1024 bytes without NUL: MSINFO not read")
-        << line(PathKey, "PATH", 3, QString(2048, 'a')) + location << both << QStringList{};
-    QTest::newRow("neither") << line("SOFTWARE\\Andere", "PATH", 1, "%1/bin/sysinfo") << both << QStringList{};
+        << storeLine(MsInfoKey, "PATH", 3, QString(2048, 'a')) + location << both << QStringList{};
+    QTest::newRow("neither") << storeLine("SOFTWARE\\Andere", "PATH", 1, "%1/bin/sysinfo") << both << QStringList{};
 }
 
 // The program is started when the double finds the file; otherwise the message is shown once.
@@ -125,7 +101,7 @@ void TestSysInfo::startSysInfo()
 void TestSysInfo::eachClickStartsOneMore()
 {
     Fixture fixture;
-    fixture.writeStore(line(PathKey, "PATH", 1, "/usr/bin/hardinfo"));
+    fixture.writeStore(storeLine(MsInfoKey, "PATH", 1, "/usr/bin/hardinfo"));
     Frm_Main& fm = TestSupport::openMainWindow();
     InfoSupport::StartRecorder starter;
     ctl::MsgBox::setNextAnswer(ctl::vbOK); // should a box come, it would not hold up the test
@@ -144,24 +120,24 @@ void TestSysInfo::keyValue_data()
     QTest::addColumn<bool>("read");
     QTest::addColumn<QString>("value");
     const QString key = "SOFTWARE\\Test";
-    QTest::newRow("text") << line(key, "Wert", 1, QString::fromUtf8("C:\\Programme\\Grüße")) << true
+    QTest::newRow("text") << storeLine(key, "Wert", 1, QString::fromUtf8("C:\\Programme\\Grüße")) << true
                           << QString::fromUtf8("C:\\Programme\\Grüße");
-    QTest::newRow("text of 1023 bytes") << line(key, "Wert", 1, QString(1023, 't')) << true << QString(1023, 't');
-    QTest::newRow("text of 1024 bytes and its NUL") << line(key, "Wert", 1, QString(1024, 't')) << false << "";
+    QTest::newRow("text of 1023 bytes") << storeLine(key, "Wert", 1, QString(1023, 't')) << true << QString(1023, 't');
+    QTest::newRow("text of 1024 bytes and its NUL") << storeLine(key, "Wert", 1, QString(1024, 't')) << false << "";
     // Numbers: the bytes up to the first NUL, the last first, each in hex without leading zeros.
-    QTest::newRow("number 5") << line(key, "Wert", 4, "5") << true << "5";
-    QTest::newRow("number 0x12345678") << line(key, "Wert", 4, "305419896") << true << "305419896";
-    QTest::newRow("number 0x0A0B") << line(key, "Wert", 4, "2571") << true << "171";
-    QTest::newRow("number 0x00010000") << line(key, "Wert", 4, "65536") << true << "0";
-    QTest::newRow("number 0xFFFFFFFF") << line(key, "Wert", 4, "4294967295") << true << "-1";
-    QTest::newRow("raw bytes") << line(key, "Wert", 3, "2f7573722f62696e00") << true << "vorher";
-    QTest::newRow("expandable text") << line(key, "Wert", 2, "2f62696e00") << true << "vorher";
+    QTest::newRow("number 5") << storeLine(key, "Wert", 4, "5") << true << "5";
+    QTest::newRow("number 0x12345678") << storeLine(key, "Wert", 4, "305419896") << true << "305419896";
+    QTest::newRow("number 0x0A0B") << storeLine(key, "Wert", 4, "2571") << true << "171";
+    QTest::newRow("number 0x00010000") << storeLine(key, "Wert", 4, "65536") << true << "0";
+    QTest::newRow("number 0xFFFFFFFF") << storeLine(key, "Wert", 4, "4294967295") << true << "-1";
+    QTest::newRow("raw bytes") << storeLine(key, "Wert", 3, "2f7573722f62696e00") << true << "vorher";
+    QTest::newRow("expandable text") << storeLine(key, "Wert", 2, "2f62696e00") << true << "vorher";
     QTest::newRow("1000 bytes, the rest of the buffer NUL")
-        << line(key, "Wert", 3, QString(2000, 'a')) << true << "vorher";
-    QTest::newRow("no such value") << line(key, "Anderer", 1, "x") << false << "";
-    QTest::newRow("no such key") << line("SOFTWARE\\Testen", "Wert", 1, "x") << false << "";
+        << storeLine(key, "Wert", 3, QString(2000, 'a')) << true << "vorher";
+    QTest::newRow("no such value") << storeLine(key, "Anderer", 1, "x") << false << "";
+    QTest::newRow("no such key") << storeLine("SOFTWARE\\Testen", "Wert", 1, "x") << false << "";
     QTest::newRow("key and name in other case, CR LF, comment")
-        << "# Kommentar\r\n\r\n" + line("software\\TEST", "wert", 1, "ja").replace("\n", "\r\n") << true << "ja";
+        << "# Kommentar\r\n\r\n" + storeLine("software\\TEST", "wert", 1, "ja").replace("\n", "\r\n") << true << "ja";
 }
 
 void TestSysInfo::keyValue()
@@ -179,7 +155,7 @@ void TestSysInfo::keyValue()
 void TestSysInfo::valueWithoutNul()
 {
     Fixture fixture;
-    fixture.writeStore(line("SOFTWARE\\Test", "Wert", 3, QString(2048, 'a')));
+    fixture.writeStore(storeLine("SOFTWARE\\Test", "Wert", 3, QString(2048, 'a')));
     QString KeyVal = "vorher";
     QVERIFY_THROWS_EXCEPTION(Frm_Info::KeyValueError, Frm_Info::instance().GetKeyValue(
                                                           ctl::HKEY_LOCAL_MACHINE, "SOFTWARE\\Test", "Wert", KeyVal));
@@ -221,9 +197,9 @@ void TestSysInfo::unusableStore()
     else if (kind == "fifo")
         QCOMPARE(mkfifo(fixture.store().toLocal8Bit().constData(), 0600), 0);
     else if (kind.isEmpty())
-        fixture.write("registry.txt", bytes + line(PathKey, "PATH", 1, "/usr/bin/hardinfo").toUtf8());
+        fixture.write("registry.txt", bytes + storeLine(MsInfoKey, "PATH", 1, "/usr/bin/hardinfo").toUtf8());
     QString KeyVal = "vorher";
-    QVERIFY(!Frm_Info::instance().GetKeyValue(ctl::HKEY_LOCAL_MACHINE, PathKey, "PATH", KeyVal));
+    QVERIFY(!Frm_Info::instance().GetKeyValue(ctl::HKEY_LOCAL_MACHINE, MsInfoKey, "PATH", KeyVal));
     QCOMPARE(KeyVal, "");
 }
 
@@ -232,9 +208,9 @@ void TestSysInfo::unusableStore()
 void TestSysInfo::shippedStore()
 {
     QString KeyVal;
-    QVERIFY(!Frm_Info::instance().GetKeyValue(ctl::HKEY_LOCAL_MACHINE, PathKey, "PATH", KeyVal));
+    QVERIFY(!Frm_Info::instance().GetKeyValue(ctl::HKEY_LOCAL_MACHINE, MsInfoKey, "PATH", KeyVal));
     qputenv("TESSIVO_REGISTRY", QDir(TESSIVO_BUILD_DIR).filePath("registry.txt").toLocal8Bit());
-    const bool read = Frm_Info::instance().GetKeyValue(ctl::HKEY_LOCAL_MACHINE, PathKey, "PATH", KeyVal);
+    const bool read = Frm_Info::instance().GetKeyValue(ctl::HKEY_LOCAL_MACHINE, MsInfoKey, "PATH", KeyVal);
     qunsetenv("TESSIVO_REGISTRY");
     QVERIFY(read);
     QCOMPARE(KeyVal, "/usr/bin/hardinfo");
