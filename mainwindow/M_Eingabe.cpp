@@ -75,6 +75,9 @@ void ResetPermanenz()
     fm.ChanceGrid().Clear();
     fm.PermanenzGrid().Clear();
     fm.Coup = 0;
+    // The counters, marks and highlight show the empty Permanenz, as after undoing every coup.
+    WriteCounterLabels();
+    UpdateTableau();
 }
 
 void UndoLastCoup()

@@ -520,21 +520,31 @@ void TestCoups::reset_data()
     QTest::newRow("button") << false;
 }
 
+// A reset shows the empty Permanenz: zero counts, no marks of the coups it took away, no newest key;
+// the display equals the one after every coup has been undone.
 void TestCoups::reset()
 {
     QFETCH(bool, byMenu);
     Frm_Main& fm = Frm_Main::instance();
+    const QList<int> coups{17, 17, 5, 19, 17};
     fm.xpCombo[0]->setListIndex(3);
     fm.Check[0]->setValue(1);
-    fm.Text[2]->setText("2");
-    TestSupport::recordCoups({5, 5, 17, 0});
+    fm.Text[1]->setText("3");
+    for (int n : coups)
+        QVERIFY(RecordCoup(n));
+    for (int i = 0; i < coups.size(); ++i)
+        fm.xpButton_Click(0); // "&Rückgängig"
+    const Snapshot undone = snapshot(fm);
+    for (int n : coups)
+        QVERIFY(RecordCoup(n));
+    QCOMPARE(look(fm, 17), Marked);
     if (byMenu)
         fm.M_Reset->trigger();
     else
         fm.xpButton_Click(1);
 
     QCOMPARE(fm.Coup, int16_t(0));
-    QCOMPARE(fm.Plein, 0); // kept
+    QCOMPARE(fm.Plein, 17); // kept
     QCOMPARE(fm.ChanceGrid().RowCount(), 0);
     QCOMPARE(fm.PermanenzGrid().RowCount(), 0);
     QCOMPARE(fm.ChanceGrid().ColumnCount(), 16);
@@ -543,17 +553,31 @@ void TestCoups::reset()
         QCOMPARE(ChanceTallies.PleinCount[n], 0);
         QCOMPARE(fm.XPLabel_Plein[n]->Caption(), "0");
         QCOMPARE(fm.XPLabel_Plein[n]->forecolordis(), GrayTextColor());
+        QVERIFY2(plainKey(fm, n), qPrintable(QString::number(n)));
     }
+    QCOMPARE(looks(fm), QStringList(37, Plain));
     QCOMPARE(ChanceTallies.FallenPleins, 0);
-    QCOMPARE(ChanceTallies.RougeCount, 0);
     QCOMPARE(fm.Label[4]->Caption(), "gefallene Pleins: 0 / 37 ");
-    // Counter labels, marks and the highlight stay until the next coup.
-    QCOMPARE(fm.XPLabel_R->Caption(), " Rouge= 2");
-    QCOMPARE(look(fm, 5), Marked);
-    QVERIFY(highlighted(fm, 0));
+    QStringList counters, zeros{" Noir= 0", " Rouge= 0", " Pair= 0", " Impair= 0", " Passe= 0", " Manque= 0"};
+    for (auto* l : {fm.XPLabel_N, fm.XPLabel_R, fm.XPLabel_P, fm.XPLabel_I, fm.XPLabel_Ps, fm.XPLabel_M})
+        counters << l->Caption();
+    for (int k = 1; k <= 3; ++k) {
+        counters << fm.XPLabel_K[k]->Caption() << fm.XPLabel_D[k]->Caption();
+        zeros << QString(" %1.K= 0").arg(k) << QString(" %1.D= 0").arg(k);
+    }
+    for (int k = 1; k <= 11; ++k) {
+        counters << fm.XPLabel_TVS[k]->Caption();
+        zeros << QString(" %1.TVS= 0").arg(k);
+    }
+    for (int k = 1; k <= 14; ++k) {
+        counters << fm.XPLabel_TVP[k]->Caption();
+        zeros << QString(" %1.TVP= 0").arg(k);
+    }
+    QCOMPARE(counters, zeros);
+    QVERIFY(snapshot(fm) == undone);
     QCOMPARE(fm.xpCombo[0]->ListIndex(), 3);
     QCOMPARE(fm.Check[0]->Value(), 1);
-    QCOMPARE(fm.Text[2]->text(), "2");
+    QCOMPARE(fm.Text[1]->text(), "3");
 
     TestSupport::recordCoups({3});
     QCOMPARE(fm.ChanceGrid().Row(1).CellText(1), "1");
@@ -561,8 +585,7 @@ void TestCoups::reset()
     QCOMPARE(fm.XPLabel_R->Caption(), " Rouge= 1");
     QCOMPARE(fm.XPLabel_N->Caption(), " Noir= 0");
     QCOMPARE(fm.Label[4]->Caption(), "gefallene Pleins: 1 / 37 ");
-    QCOMPARE(look(fm, 5), Plain);
-    QVERIFY(highlighted(fm, 3) && plainKey(fm, 0));
+    QVERIFY(highlighted(fm, 3) && plainKey(fm, 17));
 }
 
 void TestCoups::resetKeepsViewOptions_data()

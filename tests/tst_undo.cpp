@@ -253,24 +253,23 @@ void TestUndo::emptyPermanenz()
         QVERIFY(marked(fm, n));
 }
 
-// After a reset, which leaves the marks and the highlight, an undo recolours from the zero counts.
+// An undo right after a reset finds no coup: the display of the empty Permanenz stays as it is.
 void TestUndo::afterReset()
 {
     Frm_Main& fm = Frm_Main::instance();
-    ctl::InputBox::setNextAnswer("1");
+    ctl::InputBox::setNextAnswer("0");
     click(fm.Text[1]);
     keypad({5, 17});
     click(fm.xpButton[1]); // "&Reset"
-    QVERIFY(marked(fm, 5) && marked(fm, 17));
-    QCOMPARE(highlightedKeys(fm), QList<int>{17});
-    QCOMPARE(fm.XPLabel_R->Caption(), " Rouge= 1");
+    const TestSupport::ViewState reset = viewState();
+    QCOMPARE(highlightedKeys(fm), QList<int>{});
+    for (int n = 0; n <= 36; ++n)
+        QVERIFY(marked(fm, n)); // fallen exactly 0 times
+    QCOMPARE(counterTexts(fm), zeroCounterTexts());
     undo();
     QCOMPARE(fm.Coup, int16_t(0));
     QVERIFY(talliesZero());
-    QCOMPARE(highlightedKeys(fm), QList<int>{});
-    for (int n = 0; n <= 36; ++n)
-        QVERIFY(!marked(fm, n));
-    QCOMPARE(fm.XPLabel_R->Caption(), " Rouge= 1"); // only a coup or an undo of one rewrites it
+    QVERIFY(viewState() == reset);
 }
 
 void TestUndo::afterRun_data()
