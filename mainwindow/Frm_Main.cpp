@@ -158,11 +158,14 @@ void Frm_Main::Text_Click(int Index)
     if (Index != 1 && Index != 2)
         return;
     ctl::TextBox& box = *Text[Index];
-    const QString answer = ctl::InputBox::show(QStringLiteral("Bitte geben Sie einen Wert von 0-1000 ein!"),
-                                               Index == 1 ? QStringLiteral("Pleins genau markieren!")
-                                                          : QStringLiteral("Pleins mind. markieren!"));
+    const std::optional<QString> answer = ctl::InputBox::show(
+        QStringLiteral("Bitte geben Sie einen Wert von 0-1000 ein!"),
+        Index == 1 ? QStringLiteral("Pleins genau markieren!") : QStringLiteral("Pleins mind. markieren!"));
+    // Cancelled: the threshold stays as it was.
+    if (!answer)
+        return;
     // Infinity, from a number beyond every width, fails the test like any other value out of range.
-    const double value = ctl::roundHalfEven(ctl::Val(answer));
+    const double value = ctl::roundHalfEven(ctl::Val(*answer));
     if (value >= 0 && value <= 1000) {
         box.setBackColor(ThresholdSetColor);
         box.setForeColor(WhiteColor);

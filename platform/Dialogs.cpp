@@ -21,9 +21,9 @@ std::deque<int>& msgAnswers()
     return answers;
 }
 
-std::deque<QString>& inputAnswers()
+std::deque<std::optional<QString>>& inputAnswers()
 {
-    static std::deque<QString> answers;
+    static std::deque<std::optional<QString>> answers;
     return answers;
 }
 
@@ -113,22 +113,29 @@ void clearTestState()
 } // namespace MsgBox
 
 namespace InputBox {
-QString show(const QString& prompt, const QString& title, const QString& defaultText)
+std::optional<QString> show(const QString& prompt, const QString& title, const QString& defaultText)
 {
     if (!inputAnswers().empty()) {
-        QString answer = inputAnswers().front();
+        std::optional<QString> answer = inputAnswers().front();
         inputAnswers().pop_front();
         shown().push_back({prompt, title, 0});
         return answer;
     }
     bool ok = false;
     QString answer = QInputDialog::getText(dialogParent(), title, prompt, QLineEdit::Normal, defaultText, &ok);
-    return ok ? answer : QString();
+    if (!ok)
+        return std::nullopt;
+    return answer;
 }
 
 void setNextAnswer(const QString& answer)
 {
     inputAnswers().push_back(answer);
+}
+
+void setNextCancel()
+{
+    inputAnswers().push_back(std::nullopt);
 }
 
 std::deque<ShownBox>& shown()

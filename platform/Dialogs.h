@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <deque>
+#include <optional>
 
 namespace ctl {
 
@@ -29,9 +30,10 @@ void clearTestState();
 } // namespace MsgBox
 
 namespace InputBox {
-// The text entered; an empty text when the box is cancelled.
-QString show(const QString& prompt, const QString& title, const QString& defaultText = QString());
+// The text entered; none when the box is cancelled (its button, Escape, its close box).
+std::optional<QString> show(const QString& prompt, const QString& title, const QString& defaultText = QString());
 void setNextAnswer(const QString& answer);
+void setNextCancel();
 std::deque<ShownBox>& shown();
 void clearTestState();
 } // namespace InputBox

@@ -4,12 +4,14 @@
 #include "platform/Dialogs.h"
 #include "tests/TestSupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -69,6 +71,8 @@ private slots:
     void countBoxOpensNothing();
     void typedText();
     void realBoxes();
+    void cancel_data();
+    void cancel();
     void buttons();
 };
 
@@ -83,7 +87,7 @@ void TestThresholds::input_data()
         const char* answer;
         const char* shown;
     } cases[] = {
-        {"Cancel or empty", "", "0"},
+        {"OK on an empty field", "", "0"},
         {"blanks", "   ", "0"},
         {"text", "abc", "0"},
         {"0", "0", "0"},
@@ -172,7 +176,7 @@ void TestThresholds::typedText()
     QCOMPARE(markedNumbers(fm), (QList<int>{5, 17}));
 }
 
-// The real input and message boxes: a rejected value, then Cancel.
+// The real input and message boxes: a rejected value, then OK on the empty field.
 void TestThresholds::realBoxes()
 {
     Frm_Main& fm = Frm_Main::instance();
@@ -186,7 +190,8 @@ void TestThresholds::realBoxes()
                 QTest::keyClicks(edit, "1001");
                 QTest::keyClick(edit, Qt::Key_Return);
             } else {
-                QTest::keyClick(edit, Qt::Key_Escape);
+                auto* buttons = input->findChild<QDialogButtonBox*>();
+                QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
             }
         } else if (auto* message = qobject_cast<QMessageBox*>(modal)) {
             seen << "message: " + message->windowTitle() + " / " + message->text();
@@ -209,6 +214,63 @@ void TestThresholds::realBoxes()
                                 "input: " + Titles[2] + " / " + Prompt}));
     QCOMPARE(fm.Text[2]->BackColor(), ThresholdSetColor);
     QCOMPARE(markedNumbers(fm).size(), 37);
+}
+
+void TestThresholds::cancel_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("value"); // of the box before; empty: no threshold
+    for (const char* way : {"Abbrechen", "Escape", "close box"}) {
+        QTest::addRow("%s, threshold set", way) << QString(way) << QString("2");
+        QTest::addRow("%s, no threshold", way) << QString(way) << QString();
+    }
+}
+
+// Cancelled in the real input box, in any of its ways, a threshold stays as it was: its box, its
+// colours and the marks of the drawn table.
+void TestThresholds::cancel()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, value);
+    Frm_Main& fm = Frm_Main::instance();
+    TestSupport::recordCoups({5, 5, 17});
+    for (int box = 1; box <= 2; ++box) {
+        ctl::TextBox& text = *fm.Text[box];
+        if (!value.isEmpty())
+            enterThreshold(box, value);
+        const QColor back = text.BackColor(), fore = text.ForeColor();
+        const QList<int> marks = markedNumbers(fm);
+        QCOMPARE(marks, value.isEmpty() ? QList<int>{} : expectedMarks(box, value.toInt()));
+
+        bool answered = false;
+        QString cancelText;
+        QTimer::singleShot(0, [&] {
+            QPointer<QInputDialog> input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (!input || !QTest::qWaitFor([&] { return input->isAncestorOf(QApplication::focusWidget()); }))
+                return;
+            QTest::keyClicks(QApplication::focusWidget(), "5");
+            QAbstractButton* cancelButton = input->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel);
+            cancelText = cancelButton->text();
+            if (way == "Abbrechen")
+                QTest::mouseClick(cancelButton, Qt::LeftButton);
+            else if (way == "Escape")
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            else
+                input->close();
+            answered = !input || !input->isVisible();
+            if (input) // not to hold the test
+                input->reject();
+        });
+        click(&text);
+        QVERIFY(answered);
+        QCOMPARE(cancelText, "Abbrechen");
+        QCOMPARE(text.text(), value);
+        QCOMPARE(text.BackColor(), back);
+        QCOMPARE(text.ForeColor(), fore);
+        QCOMPARE(markedNumbers(fm), marks);
+        QVERIFY(ctl::MsgBox::shown().empty());
+        click(fm.xpButton[box + 3]); // its "Reset"
+    }
 }
 
 // Every button of the main window through a click.
