@@ -247,6 +247,19 @@ QColor TextBox::ForeColor() const
     return palette().color(QPalette::Text);
 }
 
+QRect TextBox::characterRect(int offset) const
+{
+    const QString shown = text();
+    if (echoMode() != Normal || offset < 0 || offset >= shown.size())
+        return {};
+    // Measured from the cursor, which stands where the text is scrolled to.
+    const QFontMetrics metrics(font());
+    const QRect cursor = cursorRect();
+    const int x = cursor.center().x() + metrics.horizontalAdvance(shown.left(offset)) -
+                  metrics.horizontalAdvance(shown.left(cursorPosition()));
+    return QRect(x, cursor.top(), metrics.horizontalAdvance(shown.mid(offset, 1)), cursor.height());
+}
+
 // --- CheckBox ---
 
 CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent)

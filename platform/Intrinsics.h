@@ -59,6 +59,8 @@ public:
     void setForeColor(QColor c);
     QColor BackColor() const;
     QColor ForeColor() const;
+    // Where the character at offset stands, in the box's coordinates; empty for none.
+    QRect characterRect(int offset) const;
 
 signals:
     void Click();

@@ -1,5 +1,6 @@
 #include "platform/Window.h"
 
+#include "platform/Accessibility.h"
 #include "platform/Program.h"
 
 #include <QApplication>
@@ -21,6 +22,24 @@ std::vector<Window**>& windowSlots()
 {
     static std::vector<Window**> list;
     return list;
+}
+
+// Whether the object is the form or one of its own controls. A window that hangs on the form is
+// another window, save a popup (a list, a menu), which belongs to the control that opened it. An
+// object that is no widget (a shortcut, an action) belongs to the widget it hangs on; a window
+// handle hangs on none and passes its input on to its widgets, which are judged then.
+bool belongsTo(const QObject* object, const QWidget* form)
+{
+    for (const QObject* o = object; o; o = o->parent()) {
+        if (o == form)
+            return true;
+        if (o->isWidgetType()) {
+            const auto* w = static_cast<const QWidget*>(o);
+            if (w->isWindow() && w->windowType() != Qt::Popup)
+                return false;
+        }
+    }
+    return false;
 }
 } // namespace
 
@@ -102,23 +121,7 @@ public:
     }
 
 private:
-    // Whether the object is the form or one of its own controls. A window that hangs on the form is
-    // another window, save a popup (a list, a menu), which belongs to the control that opened it. An
-    // object that is no widget (a shortcut, an action) belongs to the widget it hangs on; a window
-    // handle hangs on none and passes its input on to its widgets, which are judged then.
-    bool isFormInput(const QObject* watched) const
-    {
-        for (const QObject* o = watched; o; o = o->parent()) {
-            if (o == m_form)
-                return true;
-            if (o->isWidgetType()) {
-                const auto* w = static_cast<const QWidget*>(o);
-                if (w->isWindow() && w->windowType() != Qt::Popup)
-                    return false;
-            }
-        }
-        return false;
-    }
+    bool isFormInput(const QObject* watched) const { return belongsTo(watched, m_form); }
 
     QPointer<QWidget> m_form;
     QList<QPointer<QWidget>> m_under; // when input was blocked
@@ -239,6 +242,23 @@ void Window::setEnabled(bool enabled)
         m_focusBeforeRun = focus && (focus == m_form || m_form->isAncestorOf(focus)) ? focus : nullptr;
         m_blocker = new InputBlocker(m_form);
     }
+    announceInputState(m_form);
+}
+
+Window* Window::owning(const QObject* control)
+{
+    for (Window** slot : windowSlots()) {
+        Window* window = *slot;
+        if (window && window->m_form && belongsTo(control, window->m_form))
+            return window;
+    }
+    return nullptr;
+}
+
+bool Window::takesInput(const QObject* control)
+{
+    const Window* window = owning(control);
+    return !window || !window->m_blocker;
 }
 
 void Window::Reactivate()

@@ -31,6 +31,11 @@ public:
     // The other windows that it owns (a box or a dialog shown over it) take their own input meanwhile.
     bool Enabled() const;
     void setEnabled(bool enabled);
+    // Whether a control, menu item or popup may be acted on, also by assistive technology: not while
+    // the window it belongs to takes no input.
+    static bool takesInput(const QObject* control);
+    // The loaded window that a control, menu item or popup belongs to; null for none.
+    static Window* owning(const QObject* control);
     // Brings the window to the front and gives the keyboard focus back to the control that had it
     // when the window was last disabled (the window itself when none of its controls had it).
     virtual void Reactivate();

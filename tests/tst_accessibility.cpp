@@ -1,0 +1,265 @@
+#include "evaluation/Allgemein.h"
+#include "info/Frm_Info.h"
+#include "mainwindow/Frm_Progressbar.h"
+#include "mainwindow/M_Eingabe.h"
+#include "platform/Dialogs.h"
+#include "platform/Pacer.h"
+#include "platform/Random.h"
+#include "tests/TestSupport.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QApplication>
+#include <QFile>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString Press = QAccessibleActionInterface::pressAction();
+const QString Toggle = QAccessibleActionInterface::toggleAction();
+const QString ShowMenu = QAccessibleActionInterface::showMenuAction();
+
+// The menu item of an action, as a screen reader reaches it: through the menu bar and its menus.
+QAccessibleInterface* menuItem(QAction* action)
+{
+    QMenuBar* bar = static_cast<QMainWindow*>(Frm_Main::instance().form())->menuBar();
+    QAccessibleInterface* barItems = QAccessible::queryAccessibleInterface(bar);
+    for (int i = 0; i < barItems->childCount(); ++i) {
+        QAccessibleInterface* item = barItems->child(i);
+        if (item->object() == action)
+            return item;
+        if (QAccessibleInterface* menu = item->child(0)) {
+            for (int k = 0; k < menu->childCount(); ++k) {
+                if (menu->child(k)->object() == action)
+                    return menu->child(k);
+            }
+        }
+    }
+    return nullptr;
+}
+
+// The control that a row acts on.
+QAccessibleInterface* target(const QString& action)
+{
+    Frm_Main& fm = Frm_Main::instance();
+    QObject* object = nullptr;
+    if (action == "key 17")
+        object = fm.xpLabel_Tableau[17];
+    else if (action.startsWith("button "))
+        object = fm.xpButton[action.mid(7).toInt()];
+    else if (action.startsWith("check box "))
+        object = fm.Check[action.mid(10).toInt()];
+    else if (action == "count box")
+        object = fm.Text[0];
+    else if (action == "threshold box")
+        object = fm.Text[1];
+    else if (action == "family list")
+        object = fm.xpCombo[0];
+    else if (action.startsWith("menu "))
+        return menuItem(fm.form()->findChild<QAction*>(action.mid(5)));
+    return object ? QAccessible::queryAccessibleInterface(object) : nullptr;
+}
+
+// Acts on the control as a screen reader does. Whatever a handler would ask is answered at once,
+// so that an action that gets through shows in the dialogs asked for and changes nothing else.
+void act(const QString& action)
+{
+    ctl::CommonDialog::setNextFileName(QString());
+    QAccessibleInterface* control = target(action);
+    if (action == "count box") {
+        control->editableTextInterface()->insertText(0, "7");
+    } else if (action == "threshold box") {
+        control->setText(QAccessible::Value, "2");
+    } else if (action == "family list") {
+        control->actionInterface()->doAction(ShowMenu);
+        // The entry chosen in the list of the popup, open or not.
+        QAccessibleInterface* entries = control->child(0);
+        entries->tableInterface()->selectRow(6);
+        entries->tableInterface()->cellAt(6, 0)->actionInterface()->doAction(Toggle);
+    } else {
+        const QString name = action.startsWith("check box ") ? Toggle : action == "menu M_Datei" ? ShowMenu : Press;
+        control->actionInterface()->doAction(name);
+    }
+}
+
+// Everything an action could change: the Permanenz and its display, the controls, the open windows
+// and the dialogs asked for.
+struct World
+{
+    TestSupport::ViewState view;
+    QStringList controls;
+    QStringList windows;
+    size_t dialogs = 0;
+    bool operator==(const World& other) const
+    {
+        return view == other.view && controls == other.controls && windows == other.windows && dialogs == other.dialogs;
+    }
+};
+
+World world()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    World w{TestSupport::viewState(), {}, {}, ctl::CommonDialog::shown().size()};
+    for (ctl::TextBox* box : fm.Text)
+        w.controls << box->text() << box->BackColor().name();
+    for (ctl::CheckBox* box : fm.Check)
+        w.controls << QString::number(box->Value());
+    w.controls << QString::number(fm.xpCombo[0]->ListIndex()) << QString::number(fm.ChanceGrid().gridlines())
+               << QString::number(fm.ChanceGrid().width());
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && top != Frm_Progressbar::instance().form())
+            w.windows << QString::fromLatin1(top->metaObject()->className()) + " " + top->windowTitle();
+    }
+    w.windows.sort();
+    return w;
+}
+
+// What the control tells a screen reader: whether it is available, and what can be done with it.
+QString availability(QAccessibleInterface* control)
+{
+    return QStringLiteral("%1, %2")
+        .arg(control->state().disabled ? "unavailable" : "available")
+        .arg(control->actionInterface() && !control->actionInterface()->actionNames().isEmpty() ? "actions"
+                                                                                                : "no actions");
+}
+
+} // namespace
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { TestSupport::openMainWindow(); }
+    void actionsDuringRun_data();
+    void actionsDuringRun();
+    void cancelDuringRun();
+
+private:
+    void startRun(const QString& run, const QString& file);
+};
+
+// Starts a run the user's way: a batch of 50, a load of a file of 50 coups, or a family change over
+// 50 coups.
+void TestAccessibility::startRun(const QString& run, const QString& file)
+{
+    Frm_Main& fm = Frm_Main::instance();
+    if (run == "batch") {
+        fm.Text[0]->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), "50");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    } else if (run == "load") {
+        ctl::CommonDialog::setNextFileName(file);
+        QTest::mouseClick(fm.xpButton[2], Qt::LeftButton);
+    } else {
+        TestSupport::chooseFamily(6);
+    }
+}
+
+void TestAccessibility::actionsDuringRun_data()
+{
+    QTest::addColumn<QString>("run");
+    QTest::addColumn<QString>("action");
+    // Buttons 0-3 "&Rückgängig", "&Reset", "&Laden", "&Speichern"; 4 and 5 the small "Reset" ones.
+    // Check box 0 "einfache Sortierung", 1 "Gitter an".
+    const QStringList actions{"key 17",           "button 0",     "button 1",    "button 2",     "button 3",
+                              "button 4",         "button 5",     "check box 0", "check box 1",  "menu M_Laden",
+                              "menu M_Speichern", "menu M_Reset", "menu M_Info", "menu M_Datei", "count box",
+                              "threshold box",    "family list"};
+    for (const char* run : {"batch", "load", "family"}) {
+        for (const QString& action : actions)
+            QTest::addRow("%s, %s", run, qPrintable(action)) << QString(run) << action;
+    }
+}
+
+// During a run, a screen reader's action on a control of the main window reaches neither the control
+// nor its handler, and the control reads as unavailable; after the run the same action works again.
+void TestAccessibility::actionsDuringRun()
+{
+    QFETCH(QString, run);
+    QFETCH(QString, action);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("permanenz.txt");
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 50; ++i)
+            out.write(' ' + QByteArray::number(i * 7 % 37) + " \r\n");
+    }
+    // The same run twice: once as it goes by itself, once with the action made at its first step.
+    const auto prepare = [&] {
+        Frm_Main& fm = TestSupport::openMainWindow();
+        if (!QTest::qWaitForWindowExposed(fm.form()))
+            return;
+        int draw = 0;
+        ctl::Random::setTestSource([draw]() mutable { return float((++draw * 29) % 37) / 37.0f; });
+        fm.Text[1]->setText("1"); // for the small "Reset" buttons to clear
+        fm.Text[2]->setText("2");
+        if (run == "family") {
+            for (int i = 0; i < 50; ++i)
+                RecordCoup(i * 11 % 37);
+        }
+        ctl::Pacer::setFrameInterval(0); // every step of the recalculation painted, and so seen
+    };
+    prepare();
+    startRun(run, file);
+    const World alone = world();
+    QCOMPARE(alone.view.coup, 50);
+
+    prepare();
+    QString during, after;
+    bool acted = false;
+    TestSupport::ProgressRecorder recorder;
+    recorder.onStep = [&](const TestSupport::ProgressRecorder::Step&) {
+        if (acted)
+            return;
+        acted = true;
+        during = availability(target(action));
+        act(action);
+    };
+    startRun(run, file);
+    recorder.onStep = nullptr;
+    QCoreApplication::processEvents();
+    QVERIFY(acted);
+    QCOMPARE(during, QString("unavailable, no actions"));
+    const World afterRun = world();
+    QCOMPARE(afterRun.view.chance, alone.view.chance);
+    QCOMPARE(afterRun.view.captions, alone.view.captions);
+    QVERIFY(afterRun.view == alone.view);
+    QCOMPARE(afterRun.controls, alone.controls);
+    QCOMPARE(afterRun.windows, alone.windows);
+    QCOMPARE(afterRun.dialogs, alone.dialogs);
+
+    // The run is over: the control is available again and takes the action.
+    QCOMPARE(availability(target(action)), QString("available, actions"));
+    act(action);
+    QTRY_VERIFY(!(world() == afterRun));
+}
+
+// "Abbrechen" of the progress window, pressed by a screen reader, ends the run.
+void TestAccessibility::cancelDuringRun()
+{
+    Frm_Main& fm = Frm_Main::instance();
+    int draws = 0;
+    QString seen;
+    ctl::Random::setTestSource([&] {
+        if (++draws == 300) {
+            QAccessibleInterface* cancel = QAccessible::queryAccessibleInterface(Frm_Progressbar::instance().xpButton);
+            seen = cancel->text(QAccessible::Name) + ": " + availability(cancel);
+            cancel->actionInterface()->doAction(Press);
+        }
+        return 0.25f;
+    });
+    fm.Text[0]->setText("1000");
+    QTest::keyClick(fm.Text[0], Qt::Key_Return);
+    QCOMPARE(seen, "Abbrechen: available, actions");
+    QCOMPARE(int(fm.Coup), 300);
+    QVERIFY(fm.Enabled());
+    QVERIFY(!Frm_Progressbar::instance().Loaded());
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
