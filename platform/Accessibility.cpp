@@ -155,8 +155,9 @@ public:
 
     QStringList keyBindingsForAction(const QString& action) const override
     {
-        if (action == pressAction() || action == toggleAction())
-            return {accessKeyText(button()->text())};
+        const QString key = accessKeyText(button()->text());
+        if ((action == pressAction() || action == toggleAction()) && !key.isEmpty())
+            return {key};
         return {};
     }
 
@@ -375,8 +376,7 @@ QWidget* menuOf(const QAction* action)
     return nullptr;
 }
 
-// An item of the menu bar or of a menu of our windows: chosen, or its menu opened, only while the
-// window takes input.
+// An item of a menu bar or menu: chosen, or its menu opened, only while its window takes input.
 class MenuItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface
 {
 public:
@@ -534,9 +534,8 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
     if (!object)
         return nullptr;
     if (auto* action = qobject_cast<QAction*>(object)) {
-        // Only the items of our own windows' menus; the menus of Qt's dialogs keep Qt's.
         QWidget* menu = isClass<QAction>(className) ? menuOf(action) : nullptr;
-        return menu && Window::owning(menu) ? new MenuItemAccessible(action, menu) : nullptr;
+        return menu ? new MenuItemAccessible(action, menu) : nullptr;
     }
     if (!object->isWidgetType())
         return nullptr;

@@ -34,8 +34,6 @@ public:
     // Whether a control, menu item or popup may be acted on, also by assistive technology: not while
     // the window it belongs to takes no input.
     static bool takesInput(const QObject* control);
-    // The loaded window that a control, menu item or popup belongs to; null for none.
-    static Window* owning(const QObject* control);
     // Brings the window to the front and gives the keyboard focus back to the control that had it
     // when the window was last disabled (the window itself when none of its controls had it).
     virtual void Reactivate();
@@ -56,6 +54,8 @@ protected:
 
 private:
     static void hideForm(QWidget* form);
+    // The loaded window that a control, menu item or popup belongs to; null for none.
+    static Window* owning(const QObject* control);
     QPointer<QWidget> m_form;
     InputBlocker* m_blocker = nullptr;
     QPointer<QWidget> m_focusBeforeRun;
