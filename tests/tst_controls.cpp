@@ -5,6 +5,7 @@
 #include "platform/XPControls.h"
 #include "platform/XPLabel.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QFontInfo>
 #include <QRegularExpression>
@@ -81,6 +82,7 @@ private slots:
     void accessibleLabel_data();
     void accessibleLabel();
     void accessibleCaptionsAndValue();
+    void accessibleInputControls();
 };
 
 void TestControls::labelReadsBack()
@@ -497,6 +499,91 @@ void TestControls::accessibleCaptionsAndValue()
     QVERIFY(iface->valueInterface());
     QCOMPARE(iface->valueInterface()->currentValue().toDouble(), 10.0);
     QCOMPARE(iface->valueInterface()->maximumValue().toDouble(), 40.0);
+}
+
+// A screen reader reads and works a button, a check box, a text box and the list as Qt's own.
+void TestControls::accessibleInputControls()
+{
+    QWidget window;
+    auto* button = new ctl::XPButton(&window);
+    button->setText("&Speichern");
+    auto* check = new ctl::CheckBox(&window);
+    check->setText("Gitter an");
+    auto* box = new ctl::TextBox(&window);
+    box->setKeyPressHandler([](int& key) {
+        if (key < '0' || key > '9')
+            key = 0;
+    });
+    auto* list = new ctl::XPCombo(&window);
+    list->AddItem("Noir/Rouge");
+    list->AddItem("Kolonnen");
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString press = QAccessibleActionInterface::pressAction();
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
+    QCOMPARE(iface->role(), QAccessible::Button);
+    QCOMPARE(iface->text(QAccessible::Name), "Speichern");
+    QCOMPARE(iface->text(QAccessible::Accelerator), "Alt+S");
+    QSignalSpy clicked(button, &ctl::XPButton::Click);
+    iface->actionInterface()->doAction(press);
+    QCOMPARE(clicked.count(), 1);
+    button->setEnabled(false);
+    QVERIFY(iface->state().disabled);
+    QVERIFY(iface->actionInterface()->actionNames().isEmpty());
+    iface->actionInterface()->doAction(press);
+    QCOMPARE(clicked.count(), 1);
+
+    iface = QAccessible::queryAccessibleInterface(check);
+    QCOMPARE(iface->role(), QAccessible::CheckBox);
+    QCOMPARE(iface->text(QAccessible::Name), "Gitter an");
+    QVERIFY(iface->state().checkable && !iface->state().checked);
+    QVERIFY(iface->actionInterface()->actionNames().contains(toggle));
+    QSignalSpy checkClicked(check, &ctl::CheckBox::Click);
+    iface->actionInterface()->doAction(toggle); // as a click: the box's handler runs
+    QCOMPARE(checkClicked.count(), 1);
+    QVERIFY(check->isChecked() && iface->state().checked);
+
+    iface = QAccessible::queryAccessibleInterface(box);
+    QCOMPARE(iface->role(), QAccessible::EditableText);
+    QAccessibleTextInterface* text = iface->textInterface();
+    QAccessibleEditableTextInterface* edit = iface->editableTextInterface();
+    QVERIFY(text && edit);
+    iface->setText(QAccessible::Value, "12x34"); // taken as typing would take it
+    QCOMPARE(box->text(), "1234");
+    edit->insertText(2, "a5");
+    QCOMPARE(box->text(), "12534");
+    edit->deleteText(0, 1);
+    edit->replaceText(1, 3, "9");
+    QCOMPARE(iface->text(QAccessible::Value), "294");
+    QCOMPARE(text->characterCount(), 3);
+    QCOMPARE(text->text(1, 3), "94");
+    text->setSelection(0, 1, 3);
+    int start = -1, end = -1;
+    text->selection(0, &start, &end);
+    QCOMPARE(QPair(start, end), QPair(1, 3));
+    QCOMPARE(text->selectionCount(), 1);
+    const QRect first = text->characterRect(0), second = text->characterRect(1);
+    QVERIFY(!first.isEmpty() && first.right() < second.right());
+    QVERIFY(QRect(box->mapToGlobal(QPoint(0, 0)), box->size()).contains(second));
+    QCOMPARE(text->offsetAtPoint(second.center() - QPoint(1, 0)), 1);
+    QVERIFY(text->characterRect(3).isEmpty());
+    box->setReadOnly(true);
+    edit->insertText(0, "7");
+    QCOMPARE(box->text(), "294");
+
+    iface = QAccessible::queryAccessibleInterface(list);
+    QCOMPARE(iface->role(), QAccessible::ComboBox);
+    QCOMPARE(iface->text(QAccessible::Value), "Noir/Rouge");
+    QCOMPARE(iface->childCount(), 1);
+    QCOMPARE(iface->child(0)->object(), list->view());
+    QCOMPARE(iface->indexOfChild(iface->child(0)), 0);
+    iface->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QTRY_VERIFY(list->view()->isVisible());
+    QVERIFY(iface->state().expanded);
+    iface->actionInterface()->doAction(press);
+    QTRY_VERIFY(!list->view()->isVisible());
 }
 
 QTEST_MAIN(TestControls)
