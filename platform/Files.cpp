@@ -37,6 +37,7 @@ const Cause Causes[] = {
     {EROFS, "Der Datenträger ist schreibgeschützt.", nullptr, nullptr},
     {EFBIG, "Die Datei ist zu groß.", nullptr, nullptr},
     {EAGAIN, "Die Datei hält keine Daten bereit; auf sie wird nicht gewartet.", nullptr, nullptr},
+    {ELOOP, "Die Verknüpfung lässt sich nicht auflösen: Sie verweist im Kreis.", nullptr, nullptr},
 };
 
 QString notRegularReason()
@@ -205,7 +206,12 @@ bool saveWholeFile(const QString& path, const QByteArray& data, QString& reason)
     struct stat st
     {
     };
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const bool exists = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    if (!exists && errno != ENOENT) {
+        reason = fileErrorReason(errno);
+        return false;
+    }
+    if (exists && !S_ISREG(st.st_mode)) {
         reason = S_ISDIR(st.st_mode) ? fileErrorReason(EISDIR) : notRegularReason();
         return false;
     }

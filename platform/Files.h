@@ -16,11 +16,13 @@ bool openRegularFile(QFile& file, QString& reason);
 // beside it, which then takes its place. In a folder that takes no new file, an existing file that
 // may be changed is written in place, once room for the new content is reserved: a full disk or the
 // file-size limit refuses the save before any byte changes. A path that is a folder, a FIFO, a socket
-// or a device is refused before anything is written. On failure, reason tells why.
+// or a device, or a link that leads round in a loop, is refused before anything is written. On
+// failure, reason tells why.
 bool saveWholeFile(const QString& path, const QByteArray& data, QString& reason);
 
 // Why a file operation failed, as the user reads it: German for the common causes (missing, access
-// denied, a folder, disk full, read-only, too large, no data without waiting), else the system's own text.
+// denied, a folder, disk full, read-only, too large, no data without waiting, a loop of links), else the
+// system's own text.
 QString fileErrorReason(const QString& systemText);
 QString fileErrorReason(int errorCode);
 
