@@ -1021,6 +1021,13 @@ void TestFiles::saveKeepsFile_data()
     QTest::addColumn<int>("owner");      // uid and gid the file is given; -1 for the saving user's own
     QTest::addColumn<int>("shared");     // the folder's mode, saved as an ordinary user; 0 for the test's folder
     QTest::addColumn<QString>("reason"); // empty for a save that succeeds
+    const QString denied = QString::fromUtf8("Zugriff verweigert: Die Berechtigung fehlt.");
+    QTest::newRow("another owner and group") << "file" << 0640 << 65534 << 0 << "";
+    QTest::newRow("read-only") << "file" << 0444 << -1 << 0 << "";
+    QTest::newRow("0640") << "file" << 0640 << -1 << 0 << "";
+    QTest::newRow("two hard links") << "two links" << 0644 << -1 << 0 << "";
+    QTest::newRow("another user's file in a sticky folder") << "file" << 0666 << 4321 << 01777 << "";
+    QTest::newRow("read-only, as an ordinary user") << "file" << 0444 << -1 << 0777 << denied;
     QTest::newRow("loop of links") << "loop" << -1 << -1 << 0
                                    << QString::fromUtf8(
                                           "Die Verknüpfung lässt sich nicht auflösen: Sie verweist im Kreis.");
