@@ -4,8 +4,9 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <locale.h>
@@ -37,6 +38,7 @@ const Cause Causes[] = {
     {EROFS, "Der Datenträger ist schreibgeschützt.", nullptr, nullptr},
     {EFBIG, "Die Datei ist zu groß.", nullptr, nullptr},
     {EAGAIN, "Die Datei hält keine Daten bereit; auf sie wird nicht gewartet.", nullptr, nullptr},
+    {ELOOP, "Die Verknüpfung lässt sich nicht auflösen: Sie verweist im Kreis.", nullptr, nullptr},
 };
 
 QString notRegularReason()
@@ -113,16 +115,6 @@ bool openRegularFile(QFile& file, QString& reason)
 
 namespace {
 
-// Whether the save has to write the file itself: it exists, may be changed, and its folder takes no
-// new file beside it. Checked with the identity that file access runs under.
-bool writesInPlace(const QString& target)
-{
-    const QByteArray name = QFile::encodeName(target);
-    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
-    return ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0 && errno == EACCES &&
-           ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0;
-}
-
 QString shortWriteReason(qint64 written, qint64 size)
 {
     return QString::fromUtf8("Nur %1 von %2 Bytes konnten geschrieben werden.").arg(written).arg(size);
@@ -167,9 +159,9 @@ int reserve(int fd, qint64 size)
     return 0;
 }
 
-bool saveInPlace(const QString& path, const QByteArray& data, QString& reason)
+bool saveInPlace(const QByteArray& name, const QByteArray& data, QString& reason)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         reason = fileErrorReason(errno);
         return false;
@@ -197,42 +189,116 @@ bool saveInPlace(const QString& path, const QByteArray& data, QString& reason)
     return saved;
 }
 
+// The name a save writes to: name with the links of its last part followed; a link to nothing gives
+// the missing name it points to. ELOOP when the links lead on past the system's limit.
+int followLinks(QByteArray& name)
+{
+    for (int hops = 0; hops <= 40; ++hops) {
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(name.constData(), target, sizeof target);
+        if (length < 0)
+            return 0; // not a link, or nothing there
+        QByteArray next(target, length);
+        if (!next.startsWith('/'))
+            next.prepend(name.left(name.lastIndexOf('/') + 1));
+        name = next;
+    }
+    return ELOOP;
+}
+
+// Creates a file of its own name in the folder of name, empty, for writing; -1 with errno on failure.
+int createBeside(const QByteArray& name, mode_t mode, QByteArray& created)
+{
+    const qsizetype slash = name.lastIndexOf('/');
+    const QByteArray prefix = name.left(slash + 1) + '.' + name.mid(slash + 1) + '.';
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        created = prefix + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        const int fd = ::open(created.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// Writes data to a new file beside name, which then takes its place; the old file, if any (old), stays
+// as it was until then. The new file gets the old one's owner, group and mode. Where it cannot get
+// them, or the folder takes no new file or refuses the swap, an old file is written in place instead.
+bool saveBeside(const QByteArray& name, const QByteArray& data, const struct stat* old, QString& reason)
+{
+    QByteArray created;
+    // A new file gets the permissions any new file gets there; one that replaces a file gets its own.
+    const int fd = createBeside(name, old ? 0600 : 0666, created);
+    if (fd < 0) {
+        if (old && errno == EACCES)
+            return saveInPlace(name, data, reason);
+        reason = fileErrorReason(errno);
+        return false;
+    }
+    // The owner first: a change of owner clears the set-id bits.
+    if (old && (::fchown(fd, old->st_uid, old->st_gid) != 0 || ::fchmod(fd, old->st_mode & 07777) != 0)) {
+        ::close(fd);
+        ::unlink(created.constData());
+        return saveInPlace(name, data, reason);
+    }
+    bool written = writeAll(fd, data, reason);
+    if (written && ::fsync(fd) != 0) {
+        reason = fileErrorReason(errno);
+        written = false;
+    }
+    if (::close(fd) != 0 && written) {
+        reason = fileErrorReason(errno);
+        written = false;
+    }
+    if (!written) {
+        ::unlink(created.constData());
+        return false;
+    }
+    if (::rename(created.constData(), name.constData()) != 0) {
+        const int refused = errno;
+        ::unlink(created.constData());
+        // A sticky folder (like /tmp) lets only the file's owner replace it.
+        if (old && (refused == EPERM || refused == EACCES))
+            return saveInPlace(name, data, reason);
+        reason = fileErrorReason(refused);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool saveWholeFile(const QString& path, const QByteArray& data, QString& reason)
 {
+    QByteArray name = QFile::encodeName(path);
     // What the path names now, through any links: only a regular file is replaced.
     struct stat st
     {
     };
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const bool exists = ::stat(name.constData(), &st) == 0;
+    if (!exists && errno != ENOENT) {
+        reason = fileErrorReason(errno);
+        return false;
+    }
+    if (exists && !S_ISREG(st.st_mode)) {
         reason = S_ISDIR(st.st_mode) ? fileErrorReason(EISDIR) : notRegularReason();
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        const QString target = QFileInfo(path).canonicalFilePath();
-        if (!target.isEmpty() && writesInPlace(target))
-            return saveInPlace(target, data, reason);
-        reason = fileErrorReason(file.errorString());
+    if (const int failed = followLinks(name)) {
+        reason = fileErrorReason(failed);
         return false;
     }
-    // Unbuffered, so that a write cut short (a full disk) shows in its count: a buffered one may be
-    // reported complete. A write cut short is tried again for the rest: the next attempt tells why.
-    qint64 written = 0;
-    qint64 last = 0;
-    while (written < data.size() && (last = file.write(data.constData() + written, data.size() - written)) > 0)
-        written += last;
-    if (written != data.size()) {
-        reason = last < 0 ? fileErrorReason(file.errorString()) : shortWriteReason(written, data.size());
-        file.cancelWriting();
+    if (!exists)
+        return saveBeside(name, data, nullptr, reason);
+    // Checked with the identity that file access runs under: a new file in its place would get round
+    // the write protection of a file that the user may not write.
+    if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0) {
+        reason = fileErrorReason(errno);
         return false;
     }
-    if (!file.commit()) {
-        reason = fileErrorReason(file.errorString());
-        return false;
-    }
-    return true;
+    // Its other names would keep the old content if a new file took its place.
+    if (st.st_nlink > 1)
+        return saveInPlace(name, data, reason);
+    return saveBeside(name, data, &st, reason);
 }
 
 } // namespace ctl

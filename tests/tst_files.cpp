@@ -32,6 +32,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -43,27 +44,31 @@
 
 namespace {
 
-// While it lives, the file operations of this thread check permissions as an ordinary user ("nobody")
-// would; a process run as root would pass every check.
+// While it lives, the file operations of this thread check permissions as an ordinary user ("nobody"
+// of group "nogroup") would; a process run as root would pass every check.
 class OrdinaryUser
 {
 public:
     OrdinaryUser()
     {
         if (m_root) {
+            setfsgid(NobodyId);
             setfsuid(NobodyId);
-            taken = setfsuid(uid_t(-1)) == NobodyId;
+            taken = setfsuid(uid_t(-1)) == NobodyId && setfsgid(gid_t(-1)) == NobodyId;
         }
     }
     ~OrdinaryUser()
     {
-        if (m_root)
+        if (m_root) {
             setfsuid(0);
+            setfsgid(0);
+        }
     }
     bool taken = true;
 
-private:
     static constexpr uid_t NobodyId = 65534;
+
+private:
     const bool m_root = geteuid() == 0;
 };
 
@@ -87,6 +92,13 @@ QByteArray saved(const QList<int>& numbers)
     for (int n : numbers)
         bytes += ' ' + QByteArray::number(n) + " \r\n";
     return bytes;
+}
+
+// The text of the first box shown, for a failure message; empty when none was shown.
+QByteArray firstShownText()
+{
+    const auto& shown = ctl::MsgBox::shown();
+    return shown.empty() ? QByteArray() : shown.front().text.toUtf8();
 }
 
 // Makes a FIFO ("fifo") or a socket ("socket") at path.
@@ -203,6 +215,8 @@ private slots:
     void saveInFolderWithoutNewFiles();
     void saveOverOtherKinds_data();
     void saveOverOtherKinds();
+    void saveKeepsFile_data();
+    void saveKeepsFile();
     void realPermanences_data();
     void realPermanences();
 
@@ -816,6 +830,9 @@ void TestFiles::errorReasons_data()
     QTest::newRow("waits for data") << EAGAIN
                                     << QString::fromUtf8(
                                            "Die Datei hält keine Daten bereit; auf sie wird nicht gewartet.");
+    QTest::newRow("loop of links") << ELOOP
+                                   << QString::fromUtf8(
+                                          "Die Verknüpfung lässt sich nicht auflösen: Sie verweist im Kreis.");
     QTest::newRow("another cause") << EIO << QString::fromLocal8Bit(std::strerror(EIO));
 }
 
@@ -994,6 +1011,128 @@ void TestFiles::saveOverOtherKinds()
         QVERIFY2(box.text.contains("p.txt") && box.text.endsWith("\n\n" + reason), qPrintable(box.text));
         QCOMPARE(box.title, "Permanenz speichern");
         QCOMPARE(box.style, int(ctl::vbCritical));
+    }
+}
+
+void TestFiles::saveKeepsFile_data()
+{
+    QTest::addColumn<QString>("made");   // "file", "two links", "loop" of two links, "link to nothing"
+    QTest::addColumn<int>("mode");       // of the file made; -1 for one the save creates
+    QTest::addColumn<int>("owner");      // uid and gid the file is given; -1 for the saving user's own
+    QTest::addColumn<int>("shared");     // the folder's mode, saved as an ordinary user; 0 for the test's folder
+    QTest::addColumn<QString>("reason"); // empty for a save that succeeds
+    const QString denied = QString::fromUtf8("Zugriff verweigert: Die Berechtigung fehlt.");
+    QTest::newRow("another owner and group") << "file" << 0640 << 65534 << 0 << "";
+    QTest::newRow("read-only") << "file" << 0444 << -1 << 0 << "";
+    QTest::newRow("0640") << "file" << 0640 << -1 << 0 << "";
+    QTest::newRow("two hard links") << "two links" << 0644 << -1 << 0 << "";
+    QTest::newRow("another user's file in a sticky folder") << "file" << 0666 << 4321 << 01777 << "";
+    QTest::newRow("read-only, as an ordinary user") << "file" << 0444 << -1 << 0777 << denied;
+    QTest::newRow("loop of links") << "loop" << -1 << -1 << 0
+                                   << QString::fromUtf8(
+                                          "Die Verknüpfung lässt sich nicht auflösen: Sie verweist im Kreis.");
+    QTest::newRow("link to a missing file") << "link to nothing" << -1 << -1 << 0 << "";
+}
+
+// A save changes the content only: the file keeps its owner, group, mode and other names.
+void TestFiles::saveKeepsFile()
+{
+    QFETCH(QString, made);
+    QFETCH(int, mode);
+    QFETCH(int, owner);
+    QFETCH(int, shared);
+    QFETCH(QString, reason);
+    if (owner >= 0 && geteuid() != 0)
+        QSKIP("not run as root: only root may give a file another owner");
+    if (mode >= 0 && !(mode & 0200) && reason.isEmpty() && geteuid() != 0)
+        QSKIP("not run as root: only root may write a write-protected file");
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath("p.txt");
+    const QString file = made == "link to nothing" ? dir.filePath("ziel") : chosen;
+    const QString second = dir.filePath("q.txt");
+    const QByteArray name = QFile::encodeName(file);
+    if (made == "loop") {
+        QCOMPARE(symlink("q.txt", QFile::encodeName(chosen).constData()), 0);
+        QCOMPARE(symlink("p.txt", QFile::encodeName(second).constData()), 0);
+    } else if (made == "link to nothing") {
+        QCOMPARE(symlink("ziel", QFile::encodeName(chosen).constData()), 0);
+    } else {
+        write(file, saved({1, 2, 3}));
+        if (made == "two links")
+            QCOMPARE(link(name.constData(), QFile::encodeName(second).constData()), 0);
+        if (owner < 0 && shared && geteuid() == 0)
+            owner = int(OrdinaryUser::NobodyId);
+        if (owner >= 0)
+            QCOMPARE(chown(name.constData(), uid_t(owner), gid_t(owner)), 0);
+        QCOMPARE(chmod(name.constData(), mode_t(mode)), 0);
+    }
+    if (shared)
+        QCOMPARE(chmod(QFile::encodeName(dir.path()).constData(), mode_t(shared)), 0);
+    const auto entries = [&] {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = entries();
+    struct stat old
+    {
+    };
+    stat(name.constData(), &old);
+
+    TestSupport::recordCoups({8, 9});
+    ctl::MsgBox::setNextAnswer(ctl::vbOK); // should the save fail
+    {
+        std::optional<OrdinaryUser> user;
+        if (shared) {
+            user.emplace();
+            if (!user->taken)
+                QSKIP("runs as root, and cannot take an ordinary user's identity for file access");
+        }
+        save(chosen);
+    }
+
+    const auto isLink = [](const QString& path) {
+        struct stat st
+        {
+        };
+        return lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+    };
+    struct stat now
+    {
+    };
+    if (!reason.isEmpty()) {
+        QCOMPARE(ctl::MsgBox::shown().size(), 1u);
+        const ctl::ShownBox box = ctl::MsgBox::shown().front();
+        QVERIFY2(box.text.contains("p.txt") && box.text.endsWith("\n\n" + reason), qPrintable(box.text));
+        QCOMPARE(box.title, "Permanenz speichern");
+        QCOMPARE(entries(), before);
+        if (made == "loop")
+            QVERIFY(isLink(chosen) && isLink(second));
+        else
+            QCOMPARE(readAll(file), saved({1, 2, 3}));
+        return;
+    }
+    QVERIFY2(ctl::MsgBox::shown().empty(), firstShownText().constData());
+    QCOMPARE(readAll(file), saved({8, 9}));
+    QCOMPARE(stat(name.constData(), &now), 0);
+    if (made == "link to nothing") {
+        QVERIFY(isLink(chosen));
+        QCOMPARE(entries(), QStringList({"p.txt", "ziel"}));
+        const mode_t mask = umask(0);
+        umask(mask);
+        QCOMPARE(now.st_mode & 07777, 0666 & ~mask); // as any new file
+        return;
+    }
+    QCOMPARE(entries(), before);
+    QCOMPARE(now.st_uid, old.st_uid);
+    QCOMPARE(now.st_gid, old.st_gid);
+    QCOMPARE(now.st_mode & 07777, mode_t(mode));
+    QCOMPARE(now.st_nlink, old.st_nlink);
+    if (made == "two links") {
+        QCOMPARE(readAll(second), saved({8, 9}));
+        struct stat other
+        {
+        };
+        QCOMPARE(stat(QFile::encodeName(second).constData(), &other), 0);
+        QCOMPARE(other.st_ino, now.st_ino);
     }
 }
 
