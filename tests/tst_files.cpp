@@ -932,7 +932,7 @@ void TestFiles::saveInFolderWithoutNewFiles()
         setrlimit(RLIMIT_FSIZE, &unlimited);
     }
     if (reason.isEmpty()) {
-        QVERIFY2(ctl::MsgBox::shown().empty(), qPrintable(ctl::MsgBox::shown().front().text));
+        QVERIFY2(ctl::MsgBox::shown().empty(), firstShownText().constData());
         QCOMPARE(readAll(target), saved(now));
     } else {
         QCOMPARE(ctl::MsgBox::shown().size(), 1u);
@@ -1003,7 +1003,7 @@ void TestFiles::saveOverOtherKinds()
     QCOMPARE(kindOf(made), madeBefore);
     QCOMPARE(entries(), before); // no new file left behind
     if (reason.isEmpty()) {
-        QVERIFY2(ctl::MsgBox::shown().empty(), qPrintable(ctl::MsgBox::shown().front().text));
+        QVERIFY2(ctl::MsgBox::shown().empty(), firstShownText().constData());
         QCOMPARE(readAll(made), saved({8, 9}));
     } else {
         QCOMPARE(ctl::MsgBox::shown().size(), 1u);
