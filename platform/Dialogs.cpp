@@ -21,9 +21,9 @@ std::deque<int>& msgAnswers()
     return answers;
 }
 
-std::deque<std::optional<QString>>& inputAnswers()
+std::deque<QString>& inputAnswers()
 {
-    static std::deque<std::optional<QString>> answers;
+    static std::deque<QString> answers;
     return answers;
 }
 
@@ -116,7 +116,7 @@ namespace InputBox {
 std::optional<QString> show(const QString& prompt, const QString& title, const QString& defaultText)
 {
     if (!inputAnswers().empty()) {
-        std::optional<QString> answer = inputAnswers().front();
+        QString answer = inputAnswers().front();
         inputAnswers().pop_front();
         shown().push_back({prompt, title, 0});
         return answer;
@@ -131,11 +131,6 @@ std::optional<QString> show(const QString& prompt, const QString& title, const Q
 void setNextAnswer(const QString& answer)
 {
     inputAnswers().push_back(answer);
-}
-
-void setNextCancel()
-{
-    inputAnswers().push_back(std::nullopt);
 }
 
 std::deque<ShownBox>& shown()

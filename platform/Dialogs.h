@@ -33,7 +33,6 @@ namespace InputBox {
 // The text entered; none when the box is cancelled (its button, Escape, its close box).
 std::optional<QString> show(const QString& prompt, const QString& title, const QString& defaultText = QString());
 void setNextAnswer(const QString& answer);
-void setNextCancel();
 std::deque<ShownBox>& shown();
 void clearTestState();
 } // namespace InputBox

@@ -245,20 +245,14 @@ void Window::setEnabled(bool enabled)
     announceInputState(m_form);
 }
 
-Window* Window::owning(const QObject* control)
-{
-    for (Window** slot : windowSlots()) {
-        Window* window = *slot;
-        if (window && window->m_form && belongsTo(control, window->m_form))
-            return window;
-    }
-    return nullptr;
-}
-
 bool Window::takesInput(const QObject* control)
 {
-    const Window* window = owning(control);
-    return !window || !window->m_blocker;
+    for (Window** slot : windowSlots()) {
+        const Window* window = *slot;
+        if (window && window->m_blocker && belongsTo(control, window->m_form))
+            return false;
+    }
+    return true;
 }
 
 void Window::Reactivate()

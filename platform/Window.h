@@ -54,8 +54,6 @@ protected:
 
 private:
     static void hideForm(QWidget* form);
-    // The loaded window that a control, menu item or popup belongs to; null for none.
-    static Window* owning(const QObject* control);
     QPointer<QWidget> m_form;
     InputBlocker* m_blocker = nullptr;
     QPointer<QWidget> m_focusBeforeRun;
