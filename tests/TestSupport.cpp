@@ -176,6 +176,32 @@ void clickCheckBox(QCheckBox* box)
     QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
 }
 
+QStringList counterTexts(Frm_Main& fm)
+{
+    QStringList texts;
+    for (auto* l : {fm.XPLabel_N, fm.XPLabel_R, fm.XPLabel_P, fm.XPLabel_I, fm.XPLabel_Ps, fm.XPLabel_M})
+        texts << l->Caption();
+    for (int k = 1; k <= 3; ++k)
+        texts << fm.XPLabel_K[k]->Caption() << fm.XPLabel_D[k]->Caption();
+    for (int k = 1; k <= 11; ++k)
+        texts << fm.XPLabel_TVS[k]->Caption();
+    for (int k = 1; k <= 14; ++k)
+        texts << fm.XPLabel_TVP[k]->Caption();
+    return texts;
+}
+
+QStringList zeroCounterTexts()
+{
+    QStringList texts{" Noir= 0", " Rouge= 0", " Pair= 0", " Impair= 0", " Passe= 0", " Manque= 0"};
+    for (int k = 1; k <= 3; ++k)
+        texts << QString(" %1.K= 0").arg(k) << QString(" %1.D= 0").arg(k);
+    for (int k = 1; k <= 11; ++k)
+        texts << QString(" %1.TVS= 0").arg(k);
+    for (int k = 1; k <= 14; ++k)
+        texts << QString(" %1.TVP= 0").arg(k);
+    return texts;
+}
+
 bool ViewState::operator==(const ViewState& other) const
 {
     return coup == other.coup && plein == other.plein && chance == other.chance && captions == other.captions &&

@@ -54,6 +54,11 @@ void chooseFamily(int k);
 // Clicks a check box on its box.
 void clickCheckBox(QCheckBox* box);
 
+// The captions of the counter labels: the even chances, then columns and dozens, six-lines, three-lines.
+QStringList counterTexts(Frm_Main& fm);
+// What they read for an empty Permanenz, written out.
+QStringList zeroCounterTexts();
+
 // What the user sees of the Permanenz and its evaluation, the grid's current row aside: the coup
 // state, every cell text of the chance view, the captions and colours of every label, the tallies.
 struct ViewState

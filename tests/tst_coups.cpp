@@ -285,22 +285,10 @@ void TestCoups::firstCoupZero()
     QCOMPARE(sum, 0);
 
     // Every counter label is rewritten, in its exact text.
-    QStringList texts{fm.XPLabel_N->Caption(), fm.XPLabel_R->Caption(),  fm.XPLabel_P->Caption(),
-                      fm.XPLabel_I->Caption(), fm.XPLabel_Ps->Caption(), fm.XPLabel_M->Caption()};
-    QStringList expected{" Noir= 0", " Rouge= 0", " Pair= 0", " Impair= 0", " Passe= 0", " Manque= 0"};
-    for (int k = 1; k <= 3; ++k) {
-        texts << fm.XPLabel_K[k]->Caption() << fm.XPLabel_D[k]->Caption();
-        expected << QString(" %1.K= 0").arg(k) << QString(" %1.D= 0").arg(k);
-    }
-    for (int k = 1; k <= 11; ++k) {
-        texts << fm.XPLabel_TVS[k]->Caption();
-        expected << QString(" %1.TVS= 0").arg(k);
-    }
-    for (int k = 1; k <= 14; ++k) {
-        texts << fm.XPLabel_TVP[k]->Caption();
-        expected << QString(" %1.TVP= %2").arg(k).arg(k >= 13 ? 1 : 0);
-    }
-    QCOMPARE(texts, expected);
+    QStringList expected = TestSupport::zeroCounterTexts();
+    expected.replace(expected.size() - 2, " 13.TVP= 1");
+    expected.replace(expected.size() - 1, " 14.TVP= 1");
+    QCOMPARE(TestSupport::counterTexts(fm), expected);
     QCOMPARE(fm.XPLabel_Plein[0]->Caption(), "1");
     QCOMPARE(fm.XPLabel_Plein[0]->forecolordis(), WhiteColor);
     QCOMPARE(fm.Label[4]->Caption(), "gefallene Pleins: 1 / 37 ");
@@ -558,22 +546,7 @@ void TestCoups::reset()
     QCOMPARE(looks(fm), QStringList(37, Plain));
     QCOMPARE(ChanceTallies.FallenPleins, 0);
     QCOMPARE(fm.Label[4]->Caption(), "gefallene Pleins: 0 / 37 ");
-    QStringList counters, zeros{" Noir= 0", " Rouge= 0", " Pair= 0", " Impair= 0", " Passe= 0", " Manque= 0"};
-    for (auto* l : {fm.XPLabel_N, fm.XPLabel_R, fm.XPLabel_P, fm.XPLabel_I, fm.XPLabel_Ps, fm.XPLabel_M})
-        counters << l->Caption();
-    for (int k = 1; k <= 3; ++k) {
-        counters << fm.XPLabel_K[k]->Caption() << fm.XPLabel_D[k]->Caption();
-        zeros << QString(" %1.K= 0").arg(k) << QString(" %1.D= 0").arg(k);
-    }
-    for (int k = 1; k <= 11; ++k) {
-        counters << fm.XPLabel_TVS[k]->Caption();
-        zeros << QString(" %1.TVS= 0").arg(k);
-    }
-    for (int k = 1; k <= 14; ++k) {
-        counters << fm.XPLabel_TVP[k]->Caption();
-        zeros << QString(" %1.TVP= 0").arg(k);
-    }
-    QCOMPARE(counters, zeros);
+    QCOMPARE(TestSupport::counterTexts(fm), TestSupport::zeroCounterTexts());
     QVERIFY(snapshot(fm) == undone);
     QCOMPARE(fm.xpCombo[0]->ListIndex(), 3);
     QCOMPARE(fm.Check[0]->Value(), 1);

@@ -49,32 +49,6 @@ QList<int> highlightedKeys(Frm_Main& fm)
     return keys;
 }
 
-QStringList zeroCounterTexts()
-{
-    QStringList texts{" Noir= 0", " Rouge= 0", " Pair= 0", " Impair= 0", " Passe= 0", " Manque= 0"};
-    for (int k = 1; k <= 3; ++k)
-        texts << QString(" %1.K= 0").arg(k) << QString(" %1.D= 0").arg(k);
-    for (int k = 1; k <= 11; ++k)
-        texts << QString(" %1.TVS= 0").arg(k);
-    for (int k = 1; k <= 14; ++k)
-        texts << QString(" %1.TVP= 0").arg(k);
-    return texts;
-}
-
-QStringList counterTexts(Frm_Main& fm)
-{
-    QStringList texts;
-    for (auto* l : {fm.XPLabel_N, fm.XPLabel_R, fm.XPLabel_P, fm.XPLabel_I, fm.XPLabel_Ps, fm.XPLabel_M})
-        texts << l->Caption();
-    for (int k = 1; k <= 3; ++k)
-        texts << fm.XPLabel_K[k]->Caption() << fm.XPLabel_D[k]->Caption();
-    for (int k = 1; k <= 11; ++k)
-        texts << fm.XPLabel_TVS[k]->Caption();
-    for (int k = 1; k <= 14; ++k)
-        texts << fm.XPLabel_TVP[k]->Caption();
-    return texts;
-}
-
 bool talliesZero()
 {
     const ChanceTalliesData zero{};
@@ -132,7 +106,7 @@ void TestUndo::lastCoup()
     QCOMPARE(fm.XPLabel_Plein[17]->Caption(), "0");
     QCOMPARE(fm.XPLabel_Plein[17]->forecolordis(), GrayTextColor());
     QCOMPARE(fm.Label[4]->Caption(), "gefallene Pleins: 0 / 37 ");
-    QCOMPARE(counterTexts(fm), zeroCounterTexts());
+    QCOMPARE(TestSupport::counterTexts(fm), TestSupport::zeroCounterTexts());
     QCOMPARE(fm.ChanceGrid().RowCount(), 0);
     QCOMPARE(fm.PermanenzGrid().RowCount(), 0);
     QCOMPARE(fm.Coup, int16_t(0));
@@ -265,7 +239,7 @@ void TestUndo::afterReset()
     QCOMPARE(highlightedKeys(fm), QList<int>{});
     for (int n = 0; n <= 36; ++n)
         QVERIFY(marked(fm, n)); // fallen exactly 0 times
-    QCOMPARE(counterTexts(fm), zeroCounterTexts());
+    QCOMPARE(TestSupport::counterTexts(fm), TestSupport::zeroCounterTexts());
     undo();
     QCOMPARE(fm.Coup, int16_t(0));
     QVERIFY(talliesZero());
