@@ -1,5 +1,3 @@
-#include "evaluation/Allgemein.h"
-#include "info/Frm_Info.h"
 #include "mainwindow/Frm_Progressbar.h"
 #include "mainwindow/M_Eingabe.h"
 #include "platform/Dialogs.h"
@@ -7,12 +5,10 @@
 #include "platform/Random.h"
 #include "tests/TestSupport.h"
 
-#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QMainWindow>
-#include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
