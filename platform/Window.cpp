@@ -230,8 +230,11 @@ void Window::setEnabled(bool enabled)
         return;
     if (enabled) {
         // Input made while the window took none, and not yet delivered (a run that lets no events
-        // through), is dropped as it would have been at once.
+        // through), is dropped as it would have been at once. So are the calls of assistive
+        // technology: Qt's bus thread queues them as events, also while this pass paints the
+        // window and delivers what waited; those are delivered before the window takes input.
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
         if (!m_blocker)
             return;
         m_blocker->release();

@@ -82,6 +82,15 @@ void act(const QString& action)
     }
 }
 
+// A screen reader's call that reaches the program while a run ends: Qt's bus thread queues it as an
+// event while the end of the run delivers the events that waited.
+void actAsTheRunEnds(const QString& action)
+{
+    QMetaObject::invokeMethod(
+        qApp, [action] { QMetaObject::invokeMethod(qApp, [action] { act(action); }, Qt::QueuedConnection); },
+        Qt::QueuedConnection);
+}
+
 // Everything an action could change: the Permanenz and its display, the controls, the open windows
 // and the dialogs asked for.
 struct World
@@ -139,7 +148,7 @@ private:
 };
 
 // Starts a run the user's way: a batch of 50, a load of a file of 50 coups, or a family change over
-// 50 coups.
+// 50 coups (a recalculation, which lets no events through).
 void TestAccessibility::startRun(const QString& run, const QString& file)
 {
     Frm_Main& fm = Frm_Main::instance();
@@ -155,6 +164,7 @@ void TestAccessibility::startRun(const QString& run, const QString& file)
     }
 }
 
+
 void TestAccessibility::actionsDuringRun_data()
 {
     QTest::addColumn<QString>("run");
@@ -165,7 +175,8 @@ void TestAccessibility::actionsDuringRun_data()
                               "button 4",         "button 5",     "check box 0", "check box 1",  "menu M_Laden",
                               "menu M_Speichern", "menu M_Reset", "menu M_Info", "menu M_Datei", "count box",
                               "threshold box",    "family list"};
-    for (const char* run : {"batch", "load", "family"}) {
+    // "family, queued": the action reaches the recalculation as a call over the bus does, queued.
+    for (const char* run : {"batch", "load", "family", "family, queued"}) {
         for (const QString& action : actions)
             QTest::addRow("%s, %s", run, qPrintable(action)) << QString(run) << action;
     }
@@ -194,7 +205,7 @@ void TestAccessibility::actionsDuringRun()
         ctl::Random::setTestSource([draw]() mutable { return float((++draw * 29) % 37) / 37.0f; });
         fm.Text[1]->setText("1"); // for the small "Reset" buttons to clear
         fm.Text[2]->setText("2");
-        if (run == "family") {
+        if (run.startsWith("family")) {
             for (int i = 0; i < 50; ++i)
                 RecordCoup(i * 11 % 37);
         }
@@ -214,7 +225,10 @@ void TestAccessibility::actionsDuringRun()
             return;
         acted = true;
         during = availability(target(action));
-        act(action);
+        if (run.endsWith("queued"))
+            actAsTheRunEnds(action);
+        else
+            act(action);
     };
     startRun(run, file);
     recorder.onStep = nullptr;
