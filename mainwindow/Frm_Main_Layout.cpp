@@ -155,6 +155,7 @@ QWidget* Frm_Main::createForm()
     Label[6] = label(input, "Label_6", 240, 5040, "Autom.", layoutFont(9.75, true, true), 1215, 255);
     Text[0] = place<ctl::TextBox>(input, "Text_0", 240, 5280, 1155, 345);
     Text[0]->setToolTip(EntryTip);
+    Text[0]->setAccessibleName("Autom.");
     xpButton[2] = button(input, 2, 240, 6120, 1215, 375, "&Laden");
     xpButton[0] = button(input, 0, 240, 6600, 1215, 375, QString::fromUtf8("&Rückgängig"));
     xpButton[1] = button(input, 1, 240, 7080, 1215, 375, "&Reset");
@@ -283,12 +284,15 @@ QWidget* Frm_Main::createForm()
     const QFont underlined = layoutFont(8.25, false, true);
     const int rowTop[3] = {0, 9360, 9720};
     for (int i = 1; i <= 2; ++i) {
-        Label[i - 1] = label(tab, indexed("Label", i - 1), 1080, rowTop[i],
-                             i == 1 ? "Pleins Markieren die genau" : "Pleins Markieren die mind.", underlined);
+        const QString threshold = i == 1 ? "Pleins Markieren die genau" : "Pleins Markieren die mind.";
+        Label[i - 1] = label(tab, indexed("Label", i - 1), 1080, rowTop[i], threshold, underlined);
         Text[i] = place<ctl::TextBox>(tab, indexed("Text", i), 3120, rowTop[i], 795, 345);
         Text[i]->setToolTip(EntryTip);
+        Text[i]->setAccessibleName(threshold);
         Label[i + 1] = label(tab, indexed("Label", i + 1), 3960, rowTop[i], "mal gefallen sind", underlined);
         xpButton[i + 3] = button(tab, i + 3, 5280, rowTop[i], 735, 255, "Reset");
+        // Told apart from the Permanenz's "Reset" by a screen reader.
+        xpButton[i + 3]->setAccessibleName("Reset: " + threshold);
     }
 
     connectControls();

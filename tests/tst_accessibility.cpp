@@ -142,6 +142,9 @@ private slots:
     void actionsDuringRun_data();
     void actionsDuringRun();
     void cancelDuringRun();
+    void names_data();
+    void names();
+    void pushButtonsTellApart();
 
 private:
     void startRun(const QString& run, const QString& file);
@@ -269,6 +272,49 @@ void TestAccessibility::cancelDuringRun()
     QCOMPARE(int(fm.Coup), 300);
     QVERIFY(fm.Enabled());
     QVERIFY(!Frm_Progressbar::instance().Loaded());
+}
+
+void TestAccessibility::names_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Permanenz reset") << "xpButton_1" << "Reset";
+    QTest::newRow("exact threshold reset") << "xpButton_4" << "Reset: Pleins Markieren die genau";
+    QTest::newRow("least threshold reset") << "xpButton_5" << "Reset: Pleins Markieren die mind.";
+    QTest::newRow("count box") << "Text_0" << "Autom.";
+    QTest::newRow("exact threshold box") << "Text_1" << "Pleins Markieren die genau";
+    QTest::newRow("least threshold box") << "Text_2" << "Pleins Markieren die mind.";
+}
+
+// What a screen reader reads for the controls that share a caption or have none of their own.
+void TestAccessibility::names()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    auto* widget = Frm_Main::instance().form()->findChild<QWidget*>(control);
+    QVERIFY(widget);
+    QCOMPARE(QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name), name);
+}
+
+// No two push buttons of the main window read the same, so that none is pressed for another.
+void TestAccessibility::pushButtonsTellApart()
+{
+    QStringList names;
+    QList<QAccessibleInterface*> open{QAccessible::queryAccessibleInterface(Frm_Main::instance().form())};
+    while (!open.isEmpty()) {
+        QAccessibleInterface* item = open.takeFirst();
+        if (item->role() == QAccessible::Button)
+            names << item->text(QAccessible::Name);
+        for (int i = 0; i < item->childCount(); ++i)
+            open << item->child(i);
+    }
+    QCOMPARE(names.size(), 37 + 6); // the keypad and the buttons
+    QStringList twice;
+    for (const QString& name : names) {
+        if (names.count(name) > 1 && !twice.contains(name))
+            twice << name;
+    }
+    QCOMPARE(twice, QStringList());
 }
 
 QTEST_MAIN(TestAccessibility)
