@@ -2,8 +2,10 @@
 
 #include "platform/Fonts.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 #include <cmath>
 
@@ -17,6 +19,23 @@ XPCombo::XPCombo(QWidget* parent) : QComboBox(parent)
     setFont(layoutFont(8.25));
     // activated comes from the user only; a written ListIndex raises Click in setListIndex.
     connect(this, &QComboBox::activated, this, [this] { emit Click(); });
+    // Filters the list before the popup does: installed after it.
+    view()->installEventFilter(this);
+}
+
+// A list that is no longer shown takes no Enter. The key that chose an entry and closed the list can
+// reach it again afterwards (as a screen reader's keyboard relay sends it back), and would choose the
+// entry a second time.
+bool XPCombo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == view() && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !view()->isVisible()) {
+            event->accept();
+            return true;
+        }
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 void XPCombo::setListIndex(int index)

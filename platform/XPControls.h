@@ -22,6 +22,9 @@ public:
 
 signals:
     void Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Progress bar filled to Value / Max, painted from valuecolordark at the edges to valuecolorbright

@@ -248,7 +248,7 @@ bool ProgressRecorder::eventFilter(QObject* watched, QEvent* event)
         auto* widget = qobject_cast<QWidget*>(watched);
         if (form && widget && widget->window() == form) {
             if (type == QEvent::Show && widget == form)
-                windowShown = true;
+                ++timesShown;
             else if (type == QEvent::Paint)
                 look(true);
         }

@@ -90,7 +90,7 @@ public:
         qint64 ms;        // since the recorder began
     };
     QList<Step> steps;
-    bool windowShown = false;
+    int timesShown = 0; // how often the window was shown
     // Called with each new step, from inside the run.
     std::function<void(const Step&)> onStep;
     QStringList statuses() const;

@@ -7,6 +7,8 @@
 #include "platform/Random.h"
 #include "tests/TestSupport.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -31,6 +33,18 @@ int noirRougeColumn(int n)
     return n == 0 ? 3 : IsRouge(n) ? 4 : 2;
 }
 
+// A key pressed while a screen reader listens to the keyboard: the window system's check for a
+// shortcut reaches the control with the focus at once; the key press itself Qt's bridge holds back,
+// hands to the screen reader, and queues again once the screen reader lets it pass.
+void pressRelayed(Qt::Key key)
+{
+    QWidget* focus = QApplication::focusWidget();
+    QKeyEvent check(QEvent::ShortcutOverride, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(focus, &check);
+    QCoreApplication::postEvent(focus, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 class TestRecalculation : public QObject
@@ -45,6 +59,8 @@ private slots:
     void threeLinesToNoirRouge();
     void rowColoursStay();
     void familyOutsideTheList();
+    void oneRecalculationPerChoice_data();
+    void oneRecalculationPerChoice();
     void cancelGreyedThenBatch();
     void matchesFreshRecording_data();
     void matchesFreshRecording();
@@ -126,7 +142,7 @@ void TestRecalculation::noCoups()
     Frm_Main& fm = Frm_Main::instance();
     TestSupport::ProgressRecorder recorder;
     clickCheckBox(fm.Check[0]);
-    QVERIFY(recorder.windowShown);
+    QVERIFY(recorder.timesShown);
     QVERIFY(recorder.steps.isEmpty());
     QVERIFY(!Frm_Progressbar::instance().Loaded());
     QCOMPARE(fm.Coup, int16_t(0));
@@ -207,6 +223,43 @@ void TestRecalculation::familyOutsideTheList()
         QCOMPARE(fm.Plein, 36);
         clickCheckBox(fm.Check[0]);
     }
+}
+
+void TestRecalculation::oneRecalculationPerChoice_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Down on the closed list") << "down";
+    QTest::newRow("Return in the open list") << "return";
+    QTest::newRow("Enter in the list opened by a screen reader") << "enter";
+}
+
+// However a family is picked, with a screen reader listening to the keyboard, it is recalculated once.
+void TestRecalculation::oneRecalculationPerChoice()
+{
+    QFETCH(QString, how);
+    Frm_Main& fm = Frm_Main::instance();
+    record({5, 17, 0, 32});
+    ctl::XPCombo* combo = fm.xpCombo[0];
+    QAbstractItemView* list = combo->view();
+    TestSupport::ProgressRecorder recorder;
+    if (how == "down") {
+        combo->setFocus();
+        pressRelayed(Qt::Key_Down);
+    } else {
+        if (how == "enter")
+            QAccessible::queryAccessibleInterface(combo)->actionInterface()->doAction(
+                QAccessibleActionInterface::showMenuAction());
+        else
+            QTest::mouseClick(combo, Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+        QCOMPARE(QApplication::focusWidget(), list);
+        pressRelayed(Qt::Key_Down);
+        pressRelayed(how == "enter" ? Qt::Key_Enter : Qt::Key_Return);
+    }
+    QTRY_VERIFY(!list->isVisible());
+    QCoreApplication::processEvents();
+    QCOMPARE(combo->ListIndex(), 1);
+    QCOMPARE(recorder.timesShown, 1);
 }
 
 void TestRecalculation::cancelGreyedThenBatch()
