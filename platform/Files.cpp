@@ -38,7 +38,10 @@ const Cause Causes[] = {
     {EROFS, "Der Datenträger ist schreibgeschützt.", nullptr, nullptr},
     {EFBIG, "Die Datei ist zu groß.", nullptr, nullptr},
     {EAGAIN, "Die Datei hält keine Daten bereit; auf sie wird nicht gewartet.", nullptr, nullptr},
-    {ELOOP, "Die Verknüpfung lässt sich nicht auflösen: Sie verweist im Kreis.", nullptr, nullptr},
+    {EBUSY, "Die Datei ist belegt: Sie wird gerade anderweitig verwendet.", nullptr, nullptr},
+    {ELOOP,
+     "Die Verknüpfung lässt sich nicht auflösen: Sie verweist im Kreis oder über zu viele weitere Verknüpfungen.",
+     nullptr, nullptr},
 };
 
 QString notRegularReason()

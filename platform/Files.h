@@ -25,8 +25,8 @@ bool openRegularFile(QFile& file, QString& reason);
 bool saveWholeFile(const QString& path, const QByteArray& data, QString& reason);
 
 // Why a file operation failed, as the user reads it: German for the common causes (missing, access
-// denied, a folder, disk full, read-only, too large, no data without waiting, a loop of links), else the
-// system's own text.
+// denied, a folder, disk full, read-only, too large, no data without waiting, busy, a loop of links or
+// too many of them), else the system's own text.
 QString fileErrorReason(const QString& systemText);
 QString fileErrorReason(int errorCode);
 

@@ -101,6 +101,13 @@ QByteArray firstShownText()
     return shown.empty() ? QByteArray() : shown.front().text.toUtf8();
 }
 
+// Why a save through a loop of links, or through more links than the system follows, is refused.
+QString unresolvedLinkReason()
+{
+    return QString::fromUtf8("Die Verknüpfung lässt sich nicht auflösen: Sie verweist im Kreis oder über zu viele "
+                             "weitere Verknüpfungen.");
+}
+
 // Makes a FIFO ("fifo") or a socket ("socket") at path.
 bool makeNode(const QString& kind, const QString& path)
 {
@@ -830,9 +837,8 @@ void TestFiles::errorReasons_data()
     QTest::newRow("waits for data") << EAGAIN
                                     << QString::fromUtf8(
                                            "Die Datei hält keine Daten bereit; auf sie wird nicht gewartet.");
-    QTest::newRow("loop of links") << ELOOP
-                                   << QString::fromUtf8(
-                                          "Die Verknüpfung lässt sich nicht auflösen: Sie verweist im Kreis.");
+    QTest::newRow("loop of links") << ELOOP << unresolvedLinkReason();
+    QTest::newRow("busy") << EBUSY << "Die Datei ist belegt: Sie wird gerade anderweitig verwendet.";
     QTest::newRow("another cause") << EIO << QString::fromLocal8Bit(std::strerror(EIO));
 }
 
@@ -1016,7 +1022,7 @@ void TestFiles::saveOverOtherKinds()
 
 void TestFiles::saveKeepsFile_data()
 {
-    QTest::addColumn<QString>("made");   // "file", "two links", "loop" of two links, "link to nothing"
+    QTest::addColumn<QString>("made");   // "file", "two links", "loop", "link to nothing", "chain" to a file
     QTest::addColumn<int>("mode");       // of the file made; -1 for one the save creates
     QTest::addColumn<int>("owner");      // uid and gid the file is given; -1 for the saving user's own
     QTest::addColumn<int>("shared");     // the folder's mode, saved as an ordinary user; 0 for the test's folder
@@ -1028,9 +1034,8 @@ void TestFiles::saveKeepsFile_data()
     QTest::newRow("two hard links") << "two links" << 0644 << -1 << 0 << "";
     QTest::newRow("another user's file in a sticky folder") << "file" << 0666 << 4321 << 01777 << "";
     QTest::newRow("read-only, as an ordinary user") << "file" << 0444 << -1 << 0777 << denied;
-    QTest::newRow("loop of links") << "loop" << -1 << -1 << 0
-                                   << QString::fromUtf8(
-                                          "Die Verknüpfung lässt sich nicht auflösen: Sie verweist im Kreis.");
+    QTest::newRow("loop of links") << "loop" << -1 << -1 << 0 << unresolvedLinkReason();
+    QTest::newRow("chain of 41 links") << "chain" << 0644 << -1 << 0 << unresolvedLinkReason();
     QTest::newRow("link to a missing file") << "link to nothing" << -1 << -1 << 0 << "";
 }
 
@@ -1048,7 +1053,7 @@ void TestFiles::saveKeepsFile()
         QSKIP("not run as root: only root may write a write-protected file");
     QTemporaryDir dir;
     const QString chosen = dir.filePath("p.txt");
-    const QString file = made == "link to nothing" ? dir.filePath("ziel") : chosen;
+    const QString file = made == "link to nothing" || made == "chain" ? dir.filePath("ziel") : chosen;
     const QString second = dir.filePath("q.txt");
     const QByteArray name = QFile::encodeName(file);
     if (made == "loop") {
@@ -1060,6 +1065,13 @@ void TestFiles::saveKeepsFile()
         write(file, saved({1, 2, 3}));
         if (made == "two links")
             QCOMPARE(link(name.constData(), QFile::encodeName(second).constData()), 0);
+        // p.txt, k2, ..., k41, each a link to the next, and k41 one to the file: no loop, but one link
+        // more than the system follows.
+        for (int k = 1; made == "chain" && k <= 41; ++k) {
+            const QByteArray next = k < 41 ? "k" + QByteArray::number(k + 1) : QByteArray("ziel");
+            const QString from = k == 1 ? chosen : dir.filePath("k" + QString::number(k));
+            QCOMPARE(symlink(next.constData(), QFile::encodeName(from).constData()), 0);
+        }
         if (owner < 0 && shared && geteuid() == 0)
             owner = int(OrdinaryUser::NobodyId);
         if (owner >= 0)
@@ -1108,6 +1120,8 @@ void TestFiles::saveKeepsFile()
             QVERIFY(isLink(chosen) && isLink(second));
         else
             QCOMPARE(readAll(file), saved({1, 2, 3}));
+        if (made == "chain")
+            QVERIFY(isLink(chosen));
         return;
     }
     QVERIFY2(ctl::MsgBox::shown().empty(), firstShownText().constData());
