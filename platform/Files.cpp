@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace ctl {
 
@@ -162,13 +163,101 @@ int reserve(int fd, qint64 size)
     return 0;
 }
 
-bool saveInPlace(const QByteArray& name, const QByteArray& data, QString& reason)
+// A descriptor, closed when it goes.
+class Descriptor
 {
-    const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { close(); }
+
+    int get() const { return m_fd; }
+    explicit operator bool() const { return m_fd >= 0; }
+    // Closes it now: 0, or the error the close reports (a write that failed late).
+    int close()
+    {
+        const int fd = std::exchange(m_fd, -1);
+        return fd >= 0 && ::close(fd) != 0 ? errno : 0;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// A name in a folder held open: whatever happens to the path that led there, the save looks at,
+// creates and replaces files in that folder.
+struct Place
+{
+    Descriptor folder;
+    QByteArray name;
+};
+
+// The place that path names, read relative to the folder from: its folder opened, and its last part.
+// A path that ends in a folder ("a/", "a/..") names that folder itself, as its ".". 0 or the error.
+int openPlace(int from, const QByteArray& path, Place& place)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    QByteArray name = path.mid(slash + 1);
+    QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    if (name.isEmpty() || name == "." || name == "..") {
+        folder = path;
+        name = ".";
+    }
+    const int fd = ::openat(from, folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    place.folder = Descriptor(fd);
+    place.name = name;
+    return 0;
+}
+
+// The most links the system follows for one name.
+constexpr int MaxLinks = 40;
+
+// Follows the links that place names as the system does: a link's target is read relative to the
+// folder of that link, so the path never grows. Afterwards place names what is no link, and st tells
+// what that is; exists is false where nothing is there (a link to nothing gives the missing name it
+// points to). 0, or the error; ELOOP where the links lead on past the system's limit.
+int followLinks(Place& place, struct stat& st, bool& exists)
+{
+    for (int hops = 0; hops <= MaxLinks; ++hops) {
+        exists = ::fstatat(place.folder.get(), place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!exists)
+            return errno == ENOENT ? 0 : errno;
+        if (!S_ISLNK(st.st_mode))
+            return 0;
+        char target[PATH_MAX];
+        const ssize_t length = ::readlinkat(place.folder.get(), place.name.constData(), target, sizeof target);
+        if (length < 0 && errno == EINVAL)
+            continue; // no link any more: looked at anew
+        if (length < 0)
+            return errno;
+        if (size_t(length) == sizeof target)
+            return ENAMETOOLONG;
+        Place next;
+        if (const int failed = openPlace(place.folder.get(), QByteArray(target, length), next))
+            return failed;
+        place = std::move(next);
+    }
+    return ELOOP;
+}
+
+bool saveInPlace(const Place& place, const QByteArray& data, QString& reason)
+{
+    Descriptor file(::openat(place.folder.get(), place.name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!file) {
         reason = fileErrorReason(errno);
         return false;
     }
+    const int fd = file.get();
     struct stat st
     {
     };
@@ -185,83 +274,72 @@ bool saveInPlace(const QByteArray& name, const QByteArray& data, QString& reason
         else
             saved = true;
     }
-    if (::close(fd) != 0 && saved) {
-        reason = fileErrorReason(errno);
+    if (const int failed = file.close(); failed && saved) {
+        reason = fileErrorReason(failed);
         saved = false;
     }
     return saved;
 }
 
-// The name a save writes to: name with the links of its last part followed; a link to nothing gives
-// the missing name it points to. ELOOP when the links lead on past the system's limit.
-int followLinks(QByteArray& name)
+// Creates an empty file for writing in the folder of place, with a short name of its own whatever
+// the length of place's name. 0, or the error.
+int createBeside(const Place& place, mode_t mode, Descriptor& file, QByteArray& created)
 {
-    for (int hops = 0; hops <= 40; ++hops) {
-        char target[PATH_MAX];
-        const ssize_t length = ::readlink(name.constData(), target, sizeof target);
-        if (length < 0)
-            return 0; // not a link, or nothing there
-        QByteArray next(target, length);
-        if (!next.startsWith('/'))
-            next.prepend(name.left(name.lastIndexOf('/') + 1));
-        name = next;
-    }
-    return ELOOP;
-}
-
-// Creates a file of its own name in the folder of name, empty, for writing; -1 with errno on failure.
-int createBeside(const QByteArray& name, mode_t mode, QByteArray& created)
-{
-    const qsizetype slash = name.lastIndexOf('/');
-    const QByteArray prefix = name.left(slash + 1) + '.' + name.mid(slash + 1) + '.';
     for (int attempt = 0; attempt < 100; ++attempt) {
-        created = prefix + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        const int fd = ::open(created.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        created = ".tessivo-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        const int fd =
+            ::openat(place.folder.get(), created.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+        if (fd >= 0) {
+            file = Descriptor(fd);
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno;
     }
-    return -1;
+    return EEXIST;
 }
 
-// Writes data to a new file beside name, which then takes its place; the old file, if any (old), stays
-// as it was until then. The new file gets the old one's owner, group and mode. Where it cannot get
-// them, or the folder takes no new file or refuses the swap, an old file is written in place instead.
-bool saveBeside(const QByteArray& name, const QByteArray& data, const struct stat* old, QString& reason)
+// Writes data to a new file beside place, which then takes its place; the old file, if any (old),
+// stays as it was until then. The new file gets the old one's owner, group and mode. Where it cannot
+// get them, or the folder takes no new file or refuses the swap, an old file is written in place instead.
+bool saveBeside(const Place& place, const QByteArray& data, const struct stat* old, QString& reason)
 {
+    Descriptor file;
     QByteArray created;
     // A new file gets the permissions any new file gets there; one that replaces a file gets its own.
-    const int fd = createBeside(name, old ? 0600 : 0666, created);
-    if (fd < 0) {
-        if (old && errno == EACCES)
-            return saveInPlace(name, data, reason);
-        reason = fileErrorReason(errno);
+    if (const int failed = createBeside(place, old ? 0600 : 0666, file, created)) {
+        if (old && failed == EACCES)
+            return saveInPlace(place, data, reason);
+        reason = fileErrorReason(failed);
         return false;
     }
+    const int folder = place.folder.get();
+    const int fd = file.get();
     // The owner first: a change of owner clears the set-id bits.
     if (old && (::fchown(fd, old->st_uid, old->st_gid) != 0 || ::fchmod(fd, old->st_mode & 07777) != 0)) {
-        ::close(fd);
-        ::unlink(created.constData());
-        return saveInPlace(name, data, reason);
+        file.close();
+        ::unlinkat(folder, created.constData(), 0);
+        return saveInPlace(place, data, reason);
     }
     bool written = writeAll(fd, data, reason);
     if (written && ::fsync(fd) != 0) {
         reason = fileErrorReason(errno);
         written = false;
     }
-    if (::close(fd) != 0 && written) {
-        reason = fileErrorReason(errno);
+    if (const int failed = file.close(); failed && written) {
+        reason = fileErrorReason(failed);
         written = false;
     }
     if (!written) {
-        ::unlink(created.constData());
+        ::unlinkat(folder, created.constData(), 0);
         return false;
     }
-    if (::rename(created.constData(), name.constData()) != 0) {
+    if (::renameat(folder, created.constData(), folder, place.name.constData()) != 0) {
         const int refused = errno;
-        ::unlink(created.constData());
+        ::unlinkat(folder, created.constData(), 0);
         // A sticky folder (like /tmp) lets only the file's owner replace it.
         if (old && (refused == EPERM || refused == EACCES))
-            return saveInPlace(name, data, reason);
+            return saveInPlace(place, data, reason);
         reason = fileErrorReason(refused);
         return false;
     }
@@ -272,36 +350,35 @@ bool saveBeside(const QByteArray& name, const QByteArray& data, const struct sta
 
 bool saveWholeFile(const QString& path, const QByteArray& data, QString& reason)
 {
-    QByteArray name = QFile::encodeName(path);
     // What the path names now, through any links: only a regular file is replaced.
+    Place place;
     struct stat st
     {
     };
-    const bool exists = ::stat(name.constData(), &st) == 0;
-    if (!exists && errno != ENOENT) {
-        reason = fileErrorReason(errno);
-        return false;
-    }
-    if (exists && !S_ISREG(st.st_mode)) {
-        reason = S_ISDIR(st.st_mode) ? fileErrorReason(EISDIR) : notRegularReason();
-        return false;
-    }
-    if (const int failed = followLinks(name)) {
+    bool exists = false;
+    int failed = openPlace(AT_FDCWD, QFile::encodeName(path), place);
+    if (!failed)
+        failed = followLinks(place, st, exists);
+    if (failed) {
         reason = fileErrorReason(failed);
         return false;
     }
     if (!exists)
-        return saveBeside(name, data, nullptr, reason);
+        return saveBeside(place, data, nullptr, reason);
+    if (!S_ISREG(st.st_mode)) {
+        reason = S_ISDIR(st.st_mode) ? fileErrorReason(EISDIR) : notRegularReason();
+        return false;
+    }
     // Checked with the identity that file access runs under: a new file in its place would get round
     // the write protection of a file that the user may not write.
-    if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0) {
+    if (::faccessat(place.folder.get(), place.name.constData(), W_OK, AT_EACCESS) != 0) {
         reason = fileErrorReason(errno);
         return false;
     }
     // Its other names would keep the old content if a new file took its place.
     if (st.st_nlink > 1)
-        return saveInPlace(name, data, reason);
-    return saveBeside(name, data, &st, reason);
+        return saveInPlace(place, data, reason);
+    return saveBeside(place, data, &st, reason);
 }
 
 } // namespace ctl

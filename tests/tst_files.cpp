@@ -10,6 +10,7 @@
 #include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -224,6 +225,8 @@ private slots:
     void saveOverOtherKinds();
     void saveKeepsFile_data();
     void saveKeepsFile();
+    void saveLongNames_data();
+    void saveLongNames();
     void realPermanences_data();
     void realPermanences();
 
@@ -1148,6 +1151,94 @@ void TestFiles::saveKeepsFile()
         QCOMPARE(stat(QFile::encodeName(second).constData(), &other), 0);
         QCOMPARE(other.st_ino, now.st_ino);
     }
+}
+
+void TestFiles::saveLongNames_data()
+{
+    QTest::addColumn<QString>("layout"); // a "name" or a "path" of length bytes, or a "chain" of links from such a path
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("exists");
+    for (int length : {247, 250, 255}) {
+        QTest::addRow("name of %d bytes, existing", length) << "name" << length << true;
+        QTest::addRow("name of %d bytes, new", length) << "name" << length << false;
+    }
+    QTest::newRow("path of 4090 bytes, existing") << "path" << 4090 << true;
+    QTest::newRow("path of 4090 bytes, new") << "path" << 4090 << false;
+    QTest::newRow("25 links between two folders") << "chain" << 228 << true;
+}
+
+// Any name a file may have and any path the system resolves can be saved to. The new file's name
+// is drawn anew for each save, so each is saved to a few times.
+void TestFiles::saveLongNames()
+{
+    QFETCH(QString, layout);
+    QFETCH(int, length);
+    QFETCH(bool, exists);
+    QTemporaryDir dir(QDir::tempPath() + "/t-XXXXXX");
+    const QByteArray base = QFile::encodeName(dir.path());
+    const auto nameOfLength = [](int bytes) {
+        const QByteArray start = "Permanenz-ä-", end = ".txt";
+        return start + QByteArray(bytes - start.size() - end.size(), 'x') + end;
+    };
+    QByteArray chosen; // the path saved to
+    QByteArray file;   // the file it leads to
+    QList<QByteArray> links;
+    if (layout == "name") {
+        chosen = file = base + '/' + nameOfLength(length);
+    } else if (layout == "path") {
+        QByteArray folder = base;
+        while (length - folder.size() - 1 > 255) {
+            folder += '/' + QByteArray(200, 'o');
+            QCOMPARE(mkdir(folder.constData(), 0700), 0);
+        }
+        chosen = file = folder + '/' + nameOfLength(length - int(folder.size()) - 1);
+    } else {
+        // Links bounce between two folders: each one's target is "../" the other folder's name and a
+        // link there; the last one's leads to the file.
+        const QByteArray folders[2] = {QByteArray(200, 'a'), QByteArray(200, 'b')};
+        for (const QByteArray& folder : folders)
+            QCOMPARE(mkdir((base + '/' + folder).constData(), 0700), 0);
+        links << base + '/' + folders[0] + '/' + QByteArray(qMax(1, length - int(base.size()) - 202), 'l');
+        for (int k = 1; k <= 25; ++k) {
+            const QByteArray next = k < 25 ? "v" + QByteArray::number(k) : QByteArray("p.txt");
+            const QByteArray target = "../" + folders[k % 2] + '/' + next;
+            QCOMPARE(symlink(target.constData(), links.last().constData()), 0);
+            links << base + '/' + folders[k % 2] + '/' + next;
+        }
+        file = links.takeLast();
+        chosen = links.first();
+    }
+    if (exists) {
+        write(QFile::decodeName(file), saved({1, 2, 3}));
+        QCOMPARE(readAll(QFile::decodeName(chosen)), saved({1, 2, 3})); // the system resolves the path
+    }
+    const auto entries = [&] {
+        QStringList all;
+        QDirIterator it(dir.path(), QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            all << it.next();
+        all.sort();
+        return all;
+    };
+    QStringList expected = entries();
+    if (!exists) {
+        expected << QFile::decodeName(file);
+        expected.sort();
+    }
+
+    for (int round = 1; round <= 8; ++round) {
+        QString reason;
+        QVERIFY2(ctl::saveWholeFile(QFile::decodeName(chosen), saved({round}), reason), qPrintable(reason));
+        QCOMPARE(readAll(QFile::decodeName(file)), saved({round}));
+    }
+    for (const QByteArray& link : links) {
+        struct stat st
+        {
+        };
+        QVERIFY2(lstat(link.constData(), &st) == 0 && S_ISLNK(st.st_mode), link.constData());
+    }
+    QCOMPARE(entries(), expected); // no file left beside
 }
 
 void TestFiles::realPermanences_data()
