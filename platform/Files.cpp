@@ -50,6 +50,12 @@ QString notRegularReason()
     return QString::fromUtf8("Das ist keine gewöhnliche Datei, sondern ein Gerät, eine Pipe oder ein Socket.");
 }
 
+QString replacedReason()
+{
+    return QString::fromUtf8(
+        "Die Datei wurde während des Speicherns ersetzt: Ihr Name führt jetzt zu einer anderen Datei.");
+}
+
 // The system's words for an error: in the process's language, and in English.
 QString systemText(int code)
 {
@@ -250,21 +256,12 @@ int followLinks(Place& place, struct stat& st, bool& exists)
     return ELOOP;
 }
 
-bool saveInPlace(const Place& place, const QByteArray& data, QString& reason)
+// Writes data into the file in place, once room for it is reserved. Takes the file, to close it.
+bool saveInPlace(Descriptor file, const struct stat& st, const QByteArray& data, QString& reason)
 {
-    Descriptor file(::openat(place.folder.get(), place.name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!file) {
-        reason = fileErrorReason(errno);
-        return false;
-    }
     const int fd = file.get();
-    struct stat st
-    {
-    };
     bool saved = false;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        reason = notRegularReason();
-    } else if (const int refused = reserve(fd, data.size())) {
+    if (const int refused = reserve(fd, data.size())) {
         reason = fileErrorReason(refused);
         // Gives back what a reservation that stopped part-way took beyond the end.
         (void)::ftruncate(fd, st.st_size);
@@ -299,27 +296,28 @@ int createBeside(const Place& place, mode_t mode, Descriptor& file, QByteArray& 
     return EEXIST;
 }
 
-// Writes data to a new file beside place, which then takes its place; the old file, if any (old),
-// stays as it was until then. The new file gets the old one's owner, group and mode. Where it cannot
-// get them, or the folder takes no new file or refuses the swap, an old file is written in place instead.
-bool saveBeside(const Place& place, const QByteArray& data, const struct stat* old, QString& reason)
+// Writes data to a new file beside place, which then takes its place; the old file, if any (opened
+// as old, with its status st), stays as it was until then. The new file gets the old one's owner,
+// group and mode. Where it cannot get them, or the folder takes no new file or refuses the swap, an
+// old file is written in place instead.
+bool saveBeside(const Place& place, const QByteArray& data, Descriptor old, const struct stat& st, QString& reason)
 {
     Descriptor file;
     QByteArray created;
     // A new file gets the permissions any new file gets there; one that replaces a file gets its own.
     if (const int failed = createBeside(place, old ? 0600 : 0666, file, created)) {
         if (old && failed == EACCES)
-            return saveInPlace(place, data, reason);
+            return saveInPlace(std::move(old), st, data, reason);
         reason = fileErrorReason(failed);
         return false;
     }
     const int folder = place.folder.get();
     const int fd = file.get();
     // The owner first: a change of owner clears the set-id bits.
-    if (old && (::fchown(fd, old->st_uid, old->st_gid) != 0 || ::fchmod(fd, old->st_mode & 07777) != 0)) {
+    if (old && (::fchown(fd, st.st_uid, st.st_gid) != 0 || ::fchmod(fd, st.st_mode & 07777) != 0)) {
         file.close();
         ::unlinkat(folder, created.constData(), 0);
-        return saveInPlace(place, data, reason);
+        return saveInPlace(std::move(old), st, data, reason);
     }
     bool written = writeAll(fd, data, reason);
     if (written && ::fsync(fd) != 0) {
@@ -339,10 +337,39 @@ bool saveBeside(const Place& place, const QByteArray& data, const struct stat* o
         ::unlinkat(folder, created.constData(), 0);
         // A sticky folder (like /tmp) lets only the file's owner replace it.
         if (old && (refused == EPERM || refused == EACCES))
-            return saveInPlace(place, data, reason);
+            return saveInPlace(std::move(old), st, data, reason);
         reason = fileErrorReason(refused);
         return false;
     }
+    return true;
+}
+
+// Opens for writing the file that place names, which was checked as st: a regular file. Opened with
+// the identity that file access runs under, so that a file the user may not write is refused; a new
+// file in its place would get round that. What is opened is checked again: where the name leads to
+// another file now, it is refused. On success, st tells the status of the file opened.
+bool openChecked(const Place& place, struct stat& st, Descriptor& file, QString& reason)
+{
+    const int fd =
+        ::openat(place.folder.get(), place.name.constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        // A link where there was none: the name was replaced.
+        reason = errno == ELOOP ? replacedReason() : fileErrorReason(errno);
+        return false;
+    }
+    file = Descriptor(fd);
+    struct stat opened
+    {
+    };
+    if (::fstat(file.get(), &opened) != 0) {
+        reason = fileErrorReason(errno);
+        return false;
+    }
+    if (!S_ISREG(opened.st_mode) || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+        reason = replacedReason();
+        return false;
+    }
+    st = opened;
     return true;
 }
 
@@ -364,21 +391,19 @@ bool saveWholeFile(const QString& path, const QByteArray& data, QString& reason)
         return false;
     }
     if (!exists)
-        return saveBeside(place, data, nullptr, reason);
+        return saveBeside(place, data, Descriptor(), st, reason);
     if (!S_ISREG(st.st_mode)) {
         reason = S_ISDIR(st.st_mode) ? fileErrorReason(EISDIR) : notRegularReason();
         return false;
     }
-    // Checked with the identity that file access runs under: a new file in its place would get round
-    // the write protection of a file that the user may not write.
-    if (::faccessat(place.folder.get(), place.name.constData(), W_OK, AT_EACCESS) != 0) {
-        reason = fileErrorReason(errno);
+    // From here on, the file is the one opened: checked, and written in place, through its descriptor.
+    Descriptor file;
+    if (!openChecked(place, st, file, reason))
         return false;
-    }
     // Its other names would keep the old content if a new file took its place.
     if (st.st_nlink > 1)
-        return saveInPlace(place, data, reason);
-    return saveBeside(place, data, &st, reason);
+        return saveInPlace(std::move(file), st, data, reason);
+    return saveBeside(place, data, std::move(file), st, reason);
 }
 
 } // namespace ctl
