@@ -296,50 +296,60 @@ int createBeside(const Place& place, mode_t mode, Descriptor& file, QByteArray& 
     return EEXIST;
 }
 
-// Writes data to a new file beside place, which then takes its place; the old file, if any (opened
-// as old, with its status st), stays as it was until then. The new file gets the old one's owner,
-// group and mode. Where it cannot get them, or the folder takes no new file or refuses the swap, an
-// old file is written in place instead.
-bool saveBeside(const Place& place, const QByteArray& data, Descriptor old, const struct stat& st, QString& reason)
+// Writes what fd holds to the disk and closes it: 0, or the error.
+int syncAndClose(Descriptor& fd)
+{
+    const int synced = ::fsync(fd.get()) == 0 ? 0 : errno;
+    const int closed = fd.close();
+    return synced ? synced : closed;
+}
+
+// Writes data to a new file that then takes the missing name of place. It gets the permissions any
+// new file gets there.
+bool saveNew(const Place& place, const QByteArray& data, QString& reason)
 {
     Descriptor file;
     QByteArray created;
-    // A new file gets the permissions any new file gets there; one that replaces a file gets its own.
-    if (const int failed = createBeside(place, old ? 0600 : 0666, file, created)) {
-        if (old && failed == EACCES)
-            return saveInPlace(std::move(old), st, data, reason);
+    if (const int failed = createBeside(place, 0666, file, created)) {
         reason = fileErrorReason(failed);
         return false;
     }
     const int folder = place.folder.get();
+    bool saved = writeAll(file.get(), data, reason);
+    if (const int failed = syncAndClose(file); failed && saved) {
+        reason = fileErrorReason(failed);
+        saved = false;
+    }
+    if (saved && ::renameat(folder, created.constData(), folder, place.name.constData()) != 0) {
+        reason = fileErrorReason(errno);
+        saved = false;
+    }
+    if (!saved)
+        ::unlinkat(folder, created.constData(), 0);
+    return saved;
+}
+
+// Writes data to a new file beside the old one (opened as old, with its status st) that then takes
+// its place, given the old one's owner, group and mode; the old file stays as it was until then.
+// Wherever that cannot be done, the old file is written in place: where the folder takes no new file
+// (no permission, no inode, a quota), where the new file cannot be written or given what the old one
+// has, and where the swap is refused (a sticky folder like /tmp, a file mounted there).
+bool replaceFile(const Place& place, const QByteArray& data, Descriptor old, const struct stat& st, QString& reason)
+{
+    Descriptor file;
+    QByteArray created;
+    if (createBeside(place, 0600, file, created) != 0)
+        return saveInPlace(std::move(old), st, data, reason);
+    const int folder = place.folder.get();
     const int fd = file.get();
+    QString unused;
     // The owner first: a change of owner clears the set-id bits.
-    if (old && (::fchown(fd, st.st_uid, st.st_gid) != 0 || ::fchmod(fd, st.st_mode & 07777) != 0)) {
+    const bool made = ::fchown(fd, st.st_uid, st.st_gid) == 0 && ::fchmod(fd, st.st_mode & 07777) == 0 &&
+                      writeAll(fd, data, unused) && syncAndClose(file) == 0;
+    if (!made || ::renameat(folder, created.constData(), folder, place.name.constData()) != 0) {
         file.close();
         ::unlinkat(folder, created.constData(), 0);
         return saveInPlace(std::move(old), st, data, reason);
-    }
-    bool written = writeAll(fd, data, reason);
-    if (written && ::fsync(fd) != 0) {
-        reason = fileErrorReason(errno);
-        written = false;
-    }
-    if (const int failed = file.close(); failed && written) {
-        reason = fileErrorReason(failed);
-        written = false;
-    }
-    if (!written) {
-        ::unlinkat(folder, created.constData(), 0);
-        return false;
-    }
-    if (::renameat(folder, created.constData(), folder, place.name.constData()) != 0) {
-        const int refused = errno;
-        ::unlinkat(folder, created.constData(), 0);
-        // A sticky folder (like /tmp) lets only the file's owner replace it.
-        if (old && (refused == EPERM || refused == EACCES))
-            return saveInPlace(std::move(old), st, data, reason);
-        reason = fileErrorReason(refused);
-        return false;
     }
     return true;
 }
@@ -391,7 +401,7 @@ bool saveWholeFile(const QString& path, const QByteArray& data, QString& reason)
         return false;
     }
     if (!exists)
-        return saveBeside(place, data, Descriptor(), st, reason);
+        return saveNew(place, data, reason);
     if (!S_ISREG(st.st_mode)) {
         reason = S_ISDIR(st.st_mode) ? fileErrorReason(EISDIR) : notRegularReason();
         return false;
@@ -403,7 +413,7 @@ bool saveWholeFile(const QString& path, const QByteArray& data, QString& reason)
     // Its other names would keep the old content if a new file took its place.
     if (st.st_nlink > 1)
         return saveInPlace(std::move(file), st, data, reason);
-    return saveBeside(place, data, std::move(file), st, reason);
+    return replaceFile(place, data, std::move(file), st, reason);
 }
 
 } // namespace ctl

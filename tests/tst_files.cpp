@@ -31,10 +31,12 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <sys/fsuid.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -227,6 +229,8 @@ private slots:
     void saveKeepsFile();
     void saveLongNames_data();
     void saveLongNames();
+    void saveWithoutReplacing_data();
+    void saveWithoutReplacing();
     void realPermanences_data();
     void realPermanences();
 
@@ -1239,6 +1243,71 @@ void TestFiles::saveLongNames()
         QVERIFY2(lstat(link.constData(), &st) == 0 && S_ISLNK(st.st_mode), link.constData());
     }
     QCOMPARE(entries(), expected); // no file left beside
+}
+
+void TestFiles::saveWithoutReplacing_data()
+{
+    // On the file itself ("bind"), or a small file system with no inode left ("inodes") or with room
+    // for the file once only ("room").
+    QTest::addColumn<QString>("mount");
+    QTest::newRow("bind-mounted file") << "bind";
+    QTest::newRow("no free inode") << "inodes";
+    QTest::newRow("no room for a second copy") << "room";
+}
+
+// Where no new file can be made beside the file, or none can take its place, the file is written in place.
+void TestFiles::saveWithoutReplacing()
+{
+    QFETCH(QString, mount);
+    if (geteuid() != 0)
+        QSKIP("not run as root: only root may mount a file system");
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("ordner");
+    const QString source = dir.filePath("quelle.txt");
+    QString target = folder + "/ziel.txt";
+    QVERIFY(QDir().mkdir(folder));
+    QByteArray now = saved({8, 9});
+    QByteArrayList mounted;
+    const auto unmount = qScopeGuard([&] {
+        for (const QByteArray& point : mounted)
+            umount2(point.constData(), MNT_DETACH);
+    });
+    if (mount == "bind") {
+        write(source, saved({1, 2, 3}));
+        write(target, QByteArray());
+        if (::mount(QFile::encodeName(source).constData(), QFile::encodeName(target).constData(), nullptr, MS_BIND,
+                    nullptr) != 0)
+            QSKIP(qPrintable("the system refuses a bind mount: " + QString::fromLocal8Bit(std::strerror(errno))));
+        mounted << QFile::encodeName(target);
+    } else {
+        const char* options = mount == "inodes" ? "size=1m,nr_inodes=8,mode=0700" : "size=64k,mode=0700";
+        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options) != 0)
+            QSKIP(qPrintable("the system refuses to mount a tmpfs: " + QString::fromLocal8Bit(std::strerror(errno))));
+        mounted << QFile::encodeName(folder);
+        // 48 KiB of 64; the new content takes 40 KiB.
+        write(target, mount == "room" ? QByteArray(48 * 1024, '\n') : saved({1, 2, 3}));
+        if (mount == "room")
+            now = QByteArray(40 * 1024, ' ');
+        // Empty files take every inode left.
+        int fd = -1;
+        for (int k = 0; mount == "inodes" && k < 100 &&
+                        (fd = open(QFile::encodeName(folder + "/f" + QString::number(k)).constData(),
+                                   O_WRONLY | O_CREAT | O_EXCL, 0600)) >= 0;
+             ++k)
+            close(fd);
+        QVERIFY2(mount != "inodes" || (fd < 0 && errno == ENOSPC), "the file system takes any number of files");
+    }
+    const auto entries = [&] {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = entries();
+
+    QString reason;
+    QVERIFY2(ctl::saveWholeFile(target, now, reason), qPrintable(reason));
+    QCOMPARE(readAll(target), now);
+    if (mount == "bind")
+        QCOMPARE(readAll(source), now);
+    QCOMPARE(entries(), before);
 }
 
 void TestFiles::realPermanences_data()
