@@ -12,6 +12,7 @@
 #include <locale.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 
@@ -304,6 +305,69 @@ int syncAndClose(Descriptor& fd)
     return synced ? synced : closed;
 }
 
+// Lists the names of the extended attributes of fd; a file system that keeps none lists none.
+// 0, or the error.
+int attributeNames(int fd, QByteArrayList& names)
+{
+    names.clear();
+    for (;;) {
+        const ssize_t size = ::flistxattr(fd, nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP ? 0 : errno;
+        QByteArray list(size, '\0');
+        const ssize_t length = ::flistxattr(fd, list.data(), size_t(list.size()));
+        if (length < 0 && errno == ERANGE)
+            continue; // grown meanwhile
+        if (length < 0)
+            return errno;
+        list.truncate(length);
+        names = list.split('\0');
+        names.removeAll(QByteArray());
+        return 0;
+    }
+}
+
+// Reads the value of the extended attribute name of fd. 0, or the error.
+int attributeValue(int fd, const QByteArray& name, QByteArray& value)
+{
+    for (;;) {
+        const ssize_t size = ::fgetxattr(fd, name.constData(), nullptr, 0);
+        if (size < 0)
+            return errno;
+        value.resize(size);
+        const ssize_t length = ::fgetxattr(fd, name.constData(), value.data(), size_t(value.size()));
+        if (length < 0 && errno == ERANGE)
+            continue;
+        if (length < 0)
+            return errno;
+        value.truncate(length);
+        return 0;
+    }
+}
+
+// Gives file every extended attribute of old, its access ACL included, and takes away any that file
+// got otherwise (an ACL that its folder gives each new file). false where one cannot be read, set or
+// taken away.
+bool copyAttributes(int old, int file)
+{
+    QByteArrayList names, given;
+    if (attributeNames(old, names) != 0)
+        return false;
+    for (const QByteArray& name : names) {
+        QByteArray value;
+        if (attributeValue(old, name, value) != 0 ||
+            ::fsetxattr(file, name.constData(), value.constData(), size_t(value.size()), 0) != 0)
+            return false;
+    }
+    if (attributeNames(file, given) != 0)
+        return false;
+    for (const QByteArray& name : given) {
+        if (!names.contains(name) && ::fremovexattr(file, name.constData()) != 0)
+            return false;
+    }
+    return true;
+}
+
 // Writes data to a new file that then takes the missing name of place. It gets the permissions any
 // new file gets there.
 bool saveNew(const Place& place, const QByteArray& data, QString& reason)
@@ -330,10 +394,11 @@ bool saveNew(const Place& place, const QByteArray& data, QString& reason)
 }
 
 // Writes data to a new file beside the old one (opened as old, with its status st) that then takes
-// its place, given the old one's owner, group and mode; the old file stays as it was until then.
-// Wherever that cannot be done, the old file is written in place: where the folder takes no new file
-// (no permission, no inode, a quota), where the new file cannot be written or given what the old one
-// has, and where the swap is refused (a sticky folder like /tmp, a file mounted there).
+// its place, given the old one's owner, group, mode and extended attributes; the old file stays as it
+// was until then. Wherever that cannot be done, the old file is written in place: where the folder
+// takes no new file (no permission, no inode, a quota), where the new file cannot be written or given
+// what the old one has (a file system or a namespace that refuses an attribute), and where the swap is
+// refused (a sticky folder like /tmp, a file mounted there).
 bool replaceFile(const Place& place, const QByteArray& data, Descriptor old, const struct stat& st, QString& reason)
 {
     Descriptor file;
@@ -343,9 +408,10 @@ bool replaceFile(const Place& place, const QByteArray& data, Descriptor old, con
     const int folder = place.folder.get();
     const int fd = file.get();
     QString unused;
-    // The owner first: a change of owner clears the set-id bits.
+    // The owner first: a change of owner clears the set-id bits. The attributes after the content: a
+    // write takes away a file's capabilities.
     const bool made = ::fchown(fd, st.st_uid, st.st_gid) == 0 && ::fchmod(fd, st.st_mode & 07777) == 0 &&
-                      writeAll(fd, data, unused) && syncAndClose(file) == 0;
+                      writeAll(fd, data, unused) && copyAttributes(old.get(), fd) && syncAndClose(file) == 0;
     if (!made || ::renameat(folder, created.constData(), folder, place.name.constData()) != 0) {
         file.close();
         ::unlinkat(folder, created.constData(), 0);

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QtEndian>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -42,6 +43,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 
@@ -109,6 +111,49 @@ QString unresolvedLinkReason()
 {
     return QString::fromUtf8("Die Verknüpfung lässt sich nicht auflösen: Sie verweist im Kreis oder über zu viele "
                              "weitere Verknüpfungen.");
+}
+
+// Every extended attribute of the file at path, as "name=value" with the value in hexadecimal.
+QStringList attributes(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    QByteArray list(65536, '\0');
+    list.truncate(qMax<qsizetype>(listxattr(name.constData(), list.data(), size_t(list.size())), 0));
+    QStringList all;
+    for (const QByteArray& attribute : list.split('\0')) {
+        if (attribute.isEmpty())
+            continue;
+        QByteArray value(65536, '\0');
+        const ssize_t size = getxattr(name.constData(), attribute.constData(), value.data(), size_t(value.size()));
+        all << attribute + '=' + (size < 0 ? QByteArray("<unreadable>") : value.left(size).toHex());
+    }
+    all.sort();
+    return all;
+}
+
+// An ACL in the form the system keeps it in its attribute: the permissions (as rwx bits 4, 2, 1) of
+// the owner, of one more user, of the group and of the others. Its mask lets the user and the group
+// have what they are given.
+QByteArray acl(int owner, uid_t user, int userPermissions, int group, int others)
+{
+    QByteArray bytes;
+    const auto add = [&](auto value) {
+        const auto little = qToLittleEndian(value);
+        bytes.append(reinterpret_cast<const char*>(&little), sizeof little);
+    };
+    const auto entry = [&](quint16 tag, int permissions, quint32 id) {
+        add(tag);
+        add(quint16(permissions));
+        add(id);
+    };
+    const quint32 none = 0xffffffff;
+    add(quint32(2)); // the version
+    entry(0x01, owner, none);
+    entry(0x02, userPermissions, user);
+    entry(0x04, group, none);
+    entry(0x10, userPermissions | group, none); // the mask
+    entry(0x20, others, none);
+    return bytes;
 }
 
 // Makes a FIFO ("fifo") or a socket ("socket") at path.
@@ -227,6 +272,8 @@ private slots:
     void saveOverOtherKinds();
     void saveKeepsFile_data();
     void saveKeepsFile();
+    void saveKeepsAttributes_data();
+    void saveKeepsAttributes();
     void saveLongNames_data();
     void saveLongNames();
     void saveWithoutReplacing_data();
@@ -1154,6 +1201,97 @@ void TestFiles::saveKeepsFile()
         };
         QCOMPARE(stat(QFile::encodeName(second).constData(), &other), 0);
         QCOMPARE(other.st_ino, now.st_ino);
+    }
+}
+
+void TestFiles::saveKeepsAttributes_data()
+{
+    QTest::addColumn<QByteArray>("attribute");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("on");         // "file", or the "folder" the file is in
+    QTest::addColumn<int>("mode");           // of the file
+    QTest::addColumn<bool>("byOwner");       // saved by the file's owner "nobody" in a folder open to all; else by root
+    QTest::addColumn<QString>("afterwards"); // what "nobody" may do once it is saved
+    const uid_t nobody = OrdinaryUser::NobodyId;
+    const QByteArray access = "system.posix_acl_access";
+    QTest::newRow("user attribute") << QByteArray("user.tessivo.tisch") << QByteArray("Tisch 3") << "file" << 0644
+                                    << false << "";
+    QTest::newRow("ACL keeping nobody out")
+        << access << acl(6, nobody, 0, 4, 4) << "file" << 0644 << false << "cannot read";
+    QTest::newRow("ACL letting nobody write")
+        << access << acl(6, nobody, 6, 4, 4) << "file" << 0664 << false << "can save";
+    // Its owner may write it but not read it, nor so its attributes: written in place, it keeps them.
+    QTest::newRow("attribute its saver cannot read")
+        << QByteArray("user.tessivo.tisch") << QByteArray("Tisch 3") << "file" << 0200 << true << "";
+    // The file has no ACL: the new file takes none from its folder.
+    QTest::newRow("ACL a new file in the folder gets")
+        << QByteArray("system.posix_acl_default") << acl(7, nobody, 6, 5, 5) << "folder" << 0664 << false
+        << "cannot write";
+}
+
+// A save keeps every extended attribute of the file, its access ACL included, and takes on none.
+void TestFiles::saveKeepsAttributes()
+{
+    QFETCH(QByteArray, attribute);
+    QFETCH(QByteArray, value);
+    QFETCH(QString, on);
+    QFETCH(int, mode);
+    QFETCH(bool, byOwner);
+    QFETCH(QString, afterwards);
+    const bool root = geteuid() == 0;
+    if (!root && (byOwner || !afterwards.isEmpty() || attribute.startsWith("system.")))
+        QSKIP("not run as root: cannot give a file an ACL for another user, nor act as that user");
+    QTemporaryDir dir;
+    const QString file = dir.filePath("p.txt");
+    const QByteArray name = QFile::encodeName(file);
+    const QByteArray folder = QFile::encodeName(dir.path());
+    write(file, saved({1, 2, 3}));
+    if (byOwner)
+        QCOMPARE(chown(name.constData(), OrdinaryUser::NobodyId, OrdinaryUser::NobodyId), 0);
+    QCOMPARE(chmod(name.constData(), mode_t(mode)), 0);
+    if (setxattr(on == "file" ? name.constData() : folder.constData(), attribute.constData(), value.constData(),
+                 size_t(value.size()), 0) != 0)
+        QSKIP(qPrintable("the file system takes no attribute " + attribute + ": " +
+                         QString::fromLocal8Bit(std::strerror(errno))));
+    if (root) // open to "nobody"
+        QCOMPARE(chmod(folder.constData(), byOwner ? 0777 : 0755), 0);
+    const QStringList before = attributes(file);
+    QCOMPARE(before.isEmpty(), on == "folder");
+    // Whether "nobody" may open the file so.
+    const auto nobodyOpens = [&](int flags) {
+        OrdinaryUser user;
+        const int fd = open(name.constData(), flags);
+        if (fd >= 0)
+            close(fd);
+        return user.taken && fd >= 0;
+    };
+    if (afterwards == "cannot read")
+        QVERIFY2(!nobodyOpens(O_RDONLY), "the ACL does not keep nobody out");
+
+    {
+        std::optional<OrdinaryUser> user;
+        if (byOwner) {
+            user.emplace();
+            if (!user->taken)
+                QSKIP("runs as root, and cannot take an ordinary user's identity for file access");
+        }
+        QString reason;
+        QVERIFY2(ctl::saveWholeFile(file, saved({8, 9}), reason), qPrintable(reason));
+    }
+    QCOMPARE(readAll(file), saved({8, 9}));
+    QCOMPARE(attributes(file), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"p.txt"});
+    if (afterwards == "cannot read")
+        QVERIFY(!nobodyOpens(O_RDONLY));
+    if (afterwards == "cannot write")
+        QVERIFY(!nobodyOpens(O_WRONLY));
+    if (afterwards == "can save") {
+        OrdinaryUser user;
+        QVERIFY(user.taken);
+        QString reason;
+        QVERIFY2(ctl::saveWholeFile(file, saved({10}), reason), qPrintable(reason));
+        QCOMPARE(readAll(file), saved({10}));
     }
 }
 
