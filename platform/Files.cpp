@@ -243,8 +243,8 @@ int followLinks(Place& place, struct stat& st, bool& exists)
             return 0;
         char target[PATH_MAX];
         const ssize_t length = ::readlinkat(place.folder.get(), place.name.constData(), target, sizeof target);
-        if (length < 0 && errno == EINVAL)
-            continue; // no link any more: looked at anew
+        if (length < 0 && (errno == EINVAL || errno == ENOENT))
+            continue; // no link there any more: looked at anew
         if (length < 0)
             return errno;
         if (size_t(length) == sizeof target)
