@@ -1220,10 +1220,10 @@ void TestFiles::saveKeepsAttributes_data()
         << access << acl(6, nobody, 0, 4, 4) << "file" << 0644 << false << "cannot read";
     QTest::newRow("ACL letting nobody write")
         << access << acl(6, nobody, 6, 4, 4) << "file" << 0664 << false << "can save";
-    // Its owner may write it but not read it, nor so its attributes: written in place, it keeps them.
+    // Its owner may write the file but read neither it nor its attribute: it is written in place.
     QTest::newRow("attribute its saver cannot read")
         << QByteArray("user.tessivo.tisch") << QByteArray("Tisch 3") << "file" << 0200 << true << "";
-    // The file has no ACL: the new file takes none from its folder.
+    // The folder gives each new file an ACL; the file has none, and gets none.
     QTest::newRow("ACL a new file in the folder gets")
         << QByteArray("system.posix_acl_default") << acl(7, nobody, 6, 5, 5) << "folder" << 0664 << false
         << "cannot write";
@@ -1241,6 +1241,8 @@ void TestFiles::saveKeepsAttributes()
     const bool root = geteuid() == 0;
     if (!root && (byOwner || !afterwards.isEmpty() || attribute.startsWith("system.")))
         QSKIP("not run as root: cannot give a file an ACL for another user, nor act as that user");
+    if (root && !OrdinaryUser().taken)
+        QSKIP("runs as root, and cannot take an ordinary user's identity for file access");
     QTemporaryDir dir;
     const QString file = dir.filePath("p.txt");
     const QByteArray name = QFile::encodeName(file);
@@ -1263,18 +1265,15 @@ void TestFiles::saveKeepsAttributes()
         const int fd = open(name.constData(), flags);
         if (fd >= 0)
             close(fd);
-        return user.taken && fd >= 0;
+        return fd >= 0;
     };
     if (afterwards == "cannot read")
         QVERIFY2(!nobodyOpens(O_RDONLY), "the ACL does not keep nobody out");
 
     {
         std::optional<OrdinaryUser> user;
-        if (byOwner) {
+        if (byOwner)
             user.emplace();
-            if (!user->taken)
-                QSKIP("runs as root, and cannot take an ordinary user's identity for file access");
-        }
         QString reason;
         QVERIFY2(ctl::saveWholeFile(file, saved({8, 9}), reason), qPrintable(reason));
     }
@@ -1288,7 +1287,6 @@ void TestFiles::saveKeepsAttributes()
         QVERIFY(!nobodyOpens(O_WRONLY));
     if (afterwards == "can save") {
         OrdinaryUser user;
-        QVERIFY(user.taken);
         QString reason;
         QVERIFY2(ctl::saveWholeFile(file, saved({10}), reason), qPrintable(reason));
         QCOMPARE(readAll(file), saved({10}));
