@@ -1400,7 +1400,7 @@ void TestFiles::saveWithoutReplacing()
     QTemporaryDir dir;
     const QString folder = dir.filePath("ordner");
     const QString source = dir.filePath("quelle.txt");
-    QString target = folder + "/ziel.txt";
+    const QString target = folder + "/ziel.txt";
     QVERIFY(QDir().mkdir(folder));
     QByteArray now = saved({8, 9});
     QByteArrayList mounted;
@@ -1420,18 +1420,20 @@ void TestFiles::saveWithoutReplacing()
         if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options) != 0)
             QSKIP(qPrintable("the system refuses to mount a tmpfs: " + QString::fromLocal8Bit(std::strerror(errno))));
         mounted << QFile::encodeName(folder);
-        // 48 KiB of 64; the new content takes 40 KiB.
-        write(target, mount == "room" ? QByteArray(48 * 1024, '\n') : saved({1, 2, 3}));
-        if (mount == "room")
+        if (mount == "inodes") {
+            write(target, saved({1, 2, 3}));
+            // Empty files take every inode left.
+            int fd = -1;
+            for (int k = 0; k < 100 && (fd = open(QFile::encodeName(folder + "/f" + QString::number(k)).constData(),
+                                                  O_WRONLY | O_CREAT | O_EXCL, 0600)) >= 0;
+                 ++k)
+                close(fd);
+            QVERIFY2(fd < 0 && errno == ENOSPC, "the file system takes any number of files");
+        } else {
+            // 48 KiB of the 64; the new content takes 40.
+            write(target, QByteArray(48 * 1024, '\n'));
             now = QByteArray(40 * 1024, ' ');
-        // Empty files take every inode left.
-        int fd = -1;
-        for (int k = 0; mount == "inodes" && k < 100 &&
-                        (fd = open(QFile::encodeName(folder + "/f" + QString::number(k)).constData(),
-                                   O_WRONLY | O_CREAT | O_EXCL, 0600)) >= 0;
-             ++k)
-            close(fd);
-        QVERIFY2(mount != "inodes" || (fd < 0 && errno == ENOSPC), "the file system takes any number of files");
+        }
     }
     const auto entries = [&] {
         return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
