@@ -12,7 +12,9 @@
 #include <locale.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 
 namespace ctl {
 
@@ -38,12 +40,21 @@ const Cause Causes[] = {
     {EROFS, "Der Datenträger ist schreibgeschützt.", nullptr, nullptr},
     {EFBIG, "Die Datei ist zu groß.", nullptr, nullptr},
     {EAGAIN, "Die Datei hält keine Daten bereit; auf sie wird nicht gewartet.", nullptr, nullptr},
-    {ELOOP, "Die Verknüpfung lässt sich nicht auflösen: Sie verweist im Kreis.", nullptr, nullptr},
+    {EBUSY, "Die Datei ist belegt: Sie wird gerade anderweitig verwendet.", nullptr, nullptr},
+    {ELOOP,
+     "Die Verknüpfung lässt sich nicht auflösen: Sie verweist im Kreis oder über zu viele weitere Verknüpfungen.",
+     nullptr, nullptr},
 };
 
 QString notRegularReason()
 {
     return QString::fromUtf8("Das ist keine gewöhnliche Datei, sondern ein Gerät, eine Pipe oder ein Socket.");
+}
+
+QString replacedReason()
+{
+    return QString::fromUtf8(
+        "Die Datei wurde während des Speicherns ersetzt: Ihr Name führt jetzt zu einer anderen Datei.");
 }
 
 // The system's words for an error: in the process's language, and in English.
@@ -159,20 +170,99 @@ int reserve(int fd, qint64 size)
     return 0;
 }
 
-bool saveInPlace(const QByteArray& name, const QByteArray& data, QString& reason)
+// A descriptor, closed when it goes.
+class Descriptor
 {
-    const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        reason = fileErrorReason(errno);
-        return false;
-    }
-    struct stat st
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept
     {
-    };
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { close(); }
+
+    int get() const { return m_fd; }
+    explicit operator bool() const { return m_fd >= 0; }
+    // Closes it now: 0, or the error the close reports (a write that failed late).
+    int close()
+    {
+        const int fd = std::exchange(m_fd, -1);
+        return fd >= 0 && ::close(fd) != 0 ? errno : 0;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// A name in a folder held open: whatever happens to the path that led there, the save looks at,
+// creates and replaces files in that folder.
+struct Place
+{
+    Descriptor folder;
+    QByteArray name;
+};
+
+// The place that path names, read relative to the folder from: its folder opened, and its last part.
+// A path that ends in a folder ("a/", "a/..") names that folder itself, as its ".". 0 or the error.
+int openPlace(int from, const QByteArray& path, Place& place)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    QByteArray name = path.mid(slash + 1);
+    QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    if (name.isEmpty() || name == "." || name == "..") {
+        folder = path;
+        name = ".";
+    }
+    const int fd = ::openat(from, folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    place.folder = Descriptor(fd);
+    place.name = name;
+    return 0;
+}
+
+// The most links the system follows for one name.
+constexpr int MaxLinks = 40;
+
+// Follows the links that place names as the system does: a link's target is read relative to the
+// folder of that link, so the path never grows. Afterwards place names what is no link, and st tells
+// what that is; exists is false where nothing is there (a link to nothing gives the missing name it
+// points to). 0, or the error; ELOOP where the links lead on past the system's limit.
+int followLinks(Place& place, struct stat& st, bool& exists)
+{
+    for (int hops = 0; hops <= MaxLinks; ++hops) {
+        exists = ::fstatat(place.folder.get(), place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!exists)
+            return errno == ENOENT ? 0 : errno;
+        if (!S_ISLNK(st.st_mode))
+            return 0;
+        char target[PATH_MAX];
+        const ssize_t length = ::readlinkat(place.folder.get(), place.name.constData(), target, sizeof target);
+        if (length < 0 && (errno == EINVAL || errno == ENOENT))
+            continue; // no link there any more: looked at anew
+        if (length < 0)
+            return errno;
+        if (size_t(length) == sizeof target)
+            return ENAMETOOLONG;
+        Place next;
+        if (const int failed = openPlace(place.folder.get(), QByteArray(target, length), next))
+            return failed;
+        place = std::move(next);
+    }
+    return ELOOP;
+}
+
+// Writes data into the file in place, once room for it is reserved. Takes the file, to close it.
+bool saveInPlace(Descriptor file, const struct stat& st, const QByteArray& data, QString& reason)
+{
+    const int fd = file.get();
     bool saved = false;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        reason = notRegularReason();
-    } else if (const int refused = reserve(fd, data.size())) {
+    if (const int refused = reserve(fd, data.size())) {
         reason = fileErrorReason(refused);
         // Gives back what a reservation that stopped part-way took beyond the end.
         (void)::ftruncate(fd, st.st_size);
@@ -182,86 +272,180 @@ bool saveInPlace(const QByteArray& name, const QByteArray& data, QString& reason
         else
             saved = true;
     }
-    if (::close(fd) != 0 && saved) {
-        reason = fileErrorReason(errno);
+    if (const int failed = file.close(); failed && saved) {
+        reason = fileErrorReason(failed);
         saved = false;
     }
     return saved;
 }
 
-// The name a save writes to: name with the links of its last part followed; a link to nothing gives
-// the missing name it points to. ELOOP when the links lead on past the system's limit.
-int followLinks(QByteArray& name)
+// Creates an empty file for writing in the folder of place, with a short name of its own whatever
+// the length of place's name. 0, or the error.
+int createBeside(const Place& place, mode_t mode, Descriptor& file, QByteArray& created)
 {
-    for (int hops = 0; hops <= 40; ++hops) {
-        char target[PATH_MAX];
-        const ssize_t length = ::readlink(name.constData(), target, sizeof target);
-        if (length < 0)
-            return 0; // not a link, or nothing there
-        QByteArray next(target, length);
-        if (!next.startsWith('/'))
-            next.prepend(name.left(name.lastIndexOf('/') + 1));
-        name = next;
-    }
-    return ELOOP;
-}
-
-// Creates a file of its own name in the folder of name, empty, for writing; -1 with errno on failure.
-int createBeside(const QByteArray& name, mode_t mode, QByteArray& created)
-{
-    const qsizetype slash = name.lastIndexOf('/');
-    const QByteArray prefix = name.left(slash + 1) + '.' + name.mid(slash + 1) + '.';
     for (int attempt = 0; attempt < 100; ++attempt) {
-        created = prefix + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        const int fd = ::open(created.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        created = ".tessivo-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        const int fd =
+            ::openat(place.folder.get(), created.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+        if (fd >= 0) {
+            file = Descriptor(fd);
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno;
     }
-    return -1;
+    return EEXIST;
 }
 
-// Writes data to a new file beside name, which then takes its place; the old file, if any (old), stays
-// as it was until then. The new file gets the old one's owner, group and mode. Where it cannot get
-// them, or the folder takes no new file or refuses the swap, an old file is written in place instead.
-bool saveBeside(const QByteArray& name, const QByteArray& data, const struct stat* old, QString& reason)
+// Writes what fd holds to the disk and closes it: 0, or the error.
+int syncAndClose(Descriptor& fd)
 {
+    const int synced = ::fsync(fd.get()) == 0 ? 0 : errno;
+    const int closed = fd.close();
+    return synced ? synced : closed;
+}
+
+// Lists the names of the extended attributes of fd; a file system that keeps none lists none.
+// 0, or the error.
+int attributeNames(int fd, QByteArrayList& names)
+{
+    names.clear();
+    for (;;) {
+        const ssize_t size = ::flistxattr(fd, nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP ? 0 : errno;
+        QByteArray list(size, '\0');
+        const ssize_t length = ::flistxattr(fd, list.data(), size_t(list.size()));
+        if (length < 0 && errno == ERANGE)
+            continue; // grown meanwhile
+        if (length < 0)
+            return errno;
+        list.truncate(length);
+        names = list.split('\0');
+        names.removeAll(QByteArray());
+        return 0;
+    }
+}
+
+// Reads the value of the extended attribute name of fd. 0, or the error.
+int attributeValue(int fd, const QByteArray& name, QByteArray& value)
+{
+    for (;;) {
+        const ssize_t size = ::fgetxattr(fd, name.constData(), nullptr, 0);
+        if (size < 0)
+            return errno;
+        value.resize(size);
+        const ssize_t length = ::fgetxattr(fd, name.constData(), value.data(), size_t(value.size()));
+        if (length < 0 && errno == ERANGE)
+            continue;
+        if (length < 0)
+            return errno;
+        value.truncate(length);
+        return 0;
+    }
+}
+
+// Gives file every extended attribute of old, its access ACL included, and takes away any that file
+// got otherwise (an ACL that its folder gives each new file). false where one cannot be read, set or
+// taken away.
+bool copyAttributes(int old, int file)
+{
+    QByteArrayList names, given;
+    if (attributeNames(old, names) != 0)
+        return false;
+    for (const QByteArray& name : names) {
+        QByteArray value;
+        if (attributeValue(old, name, value) != 0 ||
+            ::fsetxattr(file, name.constData(), value.constData(), size_t(value.size()), 0) != 0)
+            return false;
+    }
+    if (attributeNames(file, given) != 0)
+        return false;
+    for (const QByteArray& name : given) {
+        if (!names.contains(name) && ::fremovexattr(file, name.constData()) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Writes data to a new file that then takes the missing name of place. It gets the permissions any
+// new file gets there.
+bool saveNew(const Place& place, const QByteArray& data, QString& reason)
+{
+    Descriptor file;
     QByteArray created;
-    // A new file gets the permissions any new file gets there; one that replaces a file gets its own.
-    const int fd = createBeside(name, old ? 0600 : 0666, created);
+    if (const int failed = createBeside(place, 0666, file, created)) {
+        reason = fileErrorReason(failed);
+        return false;
+    }
+    const int folder = place.folder.get();
+    bool saved = writeAll(file.get(), data, reason);
+    if (const int failed = syncAndClose(file); failed && saved) {
+        reason = fileErrorReason(failed);
+        saved = false;
+    }
+    if (saved && ::renameat(folder, created.constData(), folder, place.name.constData()) != 0) {
+        reason = fileErrorReason(errno);
+        saved = false;
+    }
+    if (!saved)
+        ::unlinkat(folder, created.constData(), 0);
+    return saved;
+}
+
+// Writes data to a new file beside the old one (opened as old, with its status st) that then takes
+// its place, given the old one's owner, group, mode and extended attributes; the old file stays as it
+// was until then. Wherever that cannot be done, the old file is written in place: where the folder
+// takes no new file (no permission, no inode, a quota), where the new file cannot be written or given
+// what the old one has (a file system or a namespace that refuses an attribute), and where the swap is
+// refused (a sticky folder like /tmp, a file mounted there).
+bool replaceFile(const Place& place, const QByteArray& data, Descriptor old, const struct stat& st, QString& reason)
+{
+    Descriptor file;
+    QByteArray created;
+    if (createBeside(place, 0600, file, created) != 0)
+        return saveInPlace(std::move(old), st, data, reason);
+    const int folder = place.folder.get();
+    const int fd = file.get();
+    QString unused;
+    // The owner first: a change of owner clears the set-id bits. The attributes after the content: a
+    // write takes away a file's capabilities.
+    const bool made = ::fchown(fd, st.st_uid, st.st_gid) == 0 && ::fchmod(fd, st.st_mode & 07777) == 0 &&
+                      writeAll(fd, data, unused) && copyAttributes(old.get(), fd) && syncAndClose(file) == 0;
+    if (!made || ::renameat(folder, created.constData(), folder, place.name.constData()) != 0) {
+        file.close();
+        ::unlinkat(folder, created.constData(), 0);
+        return saveInPlace(std::move(old), st, data, reason);
+    }
+    return true;
+}
+
+// Opens for writing the file that place names, which was checked as st: a regular file. Opened with
+// the identity that file access runs under, so that a file the user may not write is refused; a new
+// file in its place would get round that. What is opened is checked again: where the name leads to
+// another file now, it is refused. On success, st tells the status of the file opened.
+bool openChecked(const Place& place, struct stat& st, Descriptor& file, QString& reason)
+{
+    const int fd =
+        ::openat(place.folder.get(), place.name.constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        if (old && errno == EACCES)
-            return saveInPlace(name, data, reason);
+        // A link where there was none: the name was replaced.
+        reason = errno == ELOOP ? replacedReason() : fileErrorReason(errno);
+        return false;
+    }
+    file = Descriptor(fd);
+    struct stat opened
+    {
+    };
+    if (::fstat(file.get(), &opened) != 0) {
         reason = fileErrorReason(errno);
         return false;
     }
-    // The owner first: a change of owner clears the set-id bits.
-    if (old && (::fchown(fd, old->st_uid, old->st_gid) != 0 || ::fchmod(fd, old->st_mode & 07777) != 0)) {
-        ::close(fd);
-        ::unlink(created.constData());
-        return saveInPlace(name, data, reason);
-    }
-    bool written = writeAll(fd, data, reason);
-    if (written && ::fsync(fd) != 0) {
-        reason = fileErrorReason(errno);
-        written = false;
-    }
-    if (::close(fd) != 0 && written) {
-        reason = fileErrorReason(errno);
-        written = false;
-    }
-    if (!written) {
-        ::unlink(created.constData());
+    if (!S_ISREG(opened.st_mode) || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+        reason = replacedReason();
         return false;
     }
-    if (::rename(created.constData(), name.constData()) != 0) {
-        const int refused = errno;
-        ::unlink(created.constData());
-        // A sticky folder (like /tmp) lets only the file's owner replace it.
-        if (old && (refused == EPERM || refused == EACCES))
-            return saveInPlace(name, data, reason);
-        reason = fileErrorReason(refused);
-        return false;
-    }
+    st = opened;
     return true;
 }
 
@@ -269,36 +453,33 @@ bool saveBeside(const QByteArray& name, const QByteArray& data, const struct sta
 
 bool saveWholeFile(const QString& path, const QByteArray& data, QString& reason)
 {
-    QByteArray name = QFile::encodeName(path);
     // What the path names now, through any links: only a regular file is replaced.
+    Place place;
     struct stat st
     {
     };
-    const bool exists = ::stat(name.constData(), &st) == 0;
-    if (!exists && errno != ENOENT) {
-        reason = fileErrorReason(errno);
-        return false;
-    }
-    if (exists && !S_ISREG(st.st_mode)) {
-        reason = S_ISDIR(st.st_mode) ? fileErrorReason(EISDIR) : notRegularReason();
-        return false;
-    }
-    if (const int failed = followLinks(name)) {
+    bool exists = false;
+    int failed = openPlace(AT_FDCWD, QFile::encodeName(path), place);
+    if (!failed)
+        failed = followLinks(place, st, exists);
+    if (failed) {
         reason = fileErrorReason(failed);
         return false;
     }
     if (!exists)
-        return saveBeside(name, data, nullptr, reason);
-    // Checked with the identity that file access runs under: a new file in its place would get round
-    // the write protection of a file that the user may not write.
-    if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0) {
-        reason = fileErrorReason(errno);
+        return saveNew(place, data, reason);
+    if (!S_ISREG(st.st_mode)) {
+        reason = S_ISDIR(st.st_mode) ? fileErrorReason(EISDIR) : notRegularReason();
         return false;
     }
+    // From here on, the file is the one opened: checked, and written in place, through its descriptor.
+    Descriptor file;
+    if (!openChecked(place, st, file, reason))
+        return false;
     // Its other names would keep the old content if a new file took its place.
     if (st.st_nlink > 1)
-        return saveInPlace(name, data, reason);
-    return saveBeside(name, data, &st, reason);
+        return saveInPlace(std::move(file), st, data, reason);
+    return replaceFile(place, data, std::move(file), st, reason);
 }
 
 } // namespace ctl

@@ -10,6 +10,7 @@
 #include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -24,21 +25,25 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QtEndian>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <sys/fsuid.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 
@@ -99,6 +104,56 @@ QByteArray firstShownText()
 {
     const auto& shown = ctl::MsgBox::shown();
     return shown.empty() ? QByteArray() : shown.front().text.toUtf8();
+}
+
+// Why a save through a loop of links, or through more links than the system follows, is refused.
+QString unresolvedLinkReason()
+{
+    return QString::fromUtf8("Die Verknüpfung lässt sich nicht auflösen: Sie verweist im Kreis oder über zu viele "
+                             "weitere Verknüpfungen.");
+}
+
+// Every extended attribute of the file at path, as "name=value" with the value in hexadecimal.
+QStringList attributes(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    QByteArray list(65536, '\0');
+    list.truncate(qMax<qsizetype>(listxattr(name.constData(), list.data(), size_t(list.size())), 0));
+    QStringList all;
+    for (const QByteArray& attribute : list.split('\0')) {
+        if (attribute.isEmpty())
+            continue;
+        QByteArray value(65536, '\0');
+        const ssize_t size = getxattr(name.constData(), attribute.constData(), value.data(), size_t(value.size()));
+        all << attribute + '=' + (size < 0 ? QByteArray("<unreadable>") : value.left(size).toHex());
+    }
+    all.sort();
+    return all;
+}
+
+// An ACL in the form the system keeps it in its attribute: the permissions (as rwx bits 4, 2, 1) of
+// the owner, of one more user, of the group and of the others. Its mask lets the user and the group
+// have what they are given.
+QByteArray acl(int owner, uid_t user, int userPermissions, int group, int others)
+{
+    QByteArray bytes;
+    const auto add = [&](auto value) {
+        const auto little = qToLittleEndian(value);
+        bytes.append(reinterpret_cast<const char*>(&little), sizeof little);
+    };
+    const auto entry = [&](quint16 tag, int permissions, quint32 id) {
+        add(tag);
+        add(quint16(permissions));
+        add(id);
+    };
+    const quint32 none = 0xffffffff;
+    add(quint32(2)); // the version
+    entry(0x01, owner, none);
+    entry(0x02, userPermissions, user);
+    entry(0x04, group, none);
+    entry(0x10, userPermissions | group, none); // the mask
+    entry(0x20, others, none);
+    return bytes;
 }
 
 // Makes a FIFO ("fifo") or a socket ("socket") at path.
@@ -217,6 +272,12 @@ private slots:
     void saveOverOtherKinds();
     void saveKeepsFile_data();
     void saveKeepsFile();
+    void saveKeepsAttributes_data();
+    void saveKeepsAttributes();
+    void saveLongNames_data();
+    void saveLongNames();
+    void saveWithoutReplacing_data();
+    void saveWithoutReplacing();
     void realPermanences_data();
     void realPermanences();
 
@@ -830,9 +891,8 @@ void TestFiles::errorReasons_data()
     QTest::newRow("waits for data") << EAGAIN
                                     << QString::fromUtf8(
                                            "Die Datei hält keine Daten bereit; auf sie wird nicht gewartet.");
-    QTest::newRow("loop of links") << ELOOP
-                                   << QString::fromUtf8(
-                                          "Die Verknüpfung lässt sich nicht auflösen: Sie verweist im Kreis.");
+    QTest::newRow("loop of links") << ELOOP << unresolvedLinkReason();
+    QTest::newRow("busy") << EBUSY << "Die Datei ist belegt: Sie wird gerade anderweitig verwendet.";
     QTest::newRow("another cause") << EIO << QString::fromLocal8Bit(std::strerror(EIO));
 }
 
@@ -1016,7 +1076,7 @@ void TestFiles::saveOverOtherKinds()
 
 void TestFiles::saveKeepsFile_data()
 {
-    QTest::addColumn<QString>("made");   // "file", "two links", "loop" of two links, "link to nothing"
+    QTest::addColumn<QString>("made");   // "file", "two links", "loop", "link to nothing", "chain" to a file
     QTest::addColumn<int>("mode");       // of the file made; -1 for one the save creates
     QTest::addColumn<int>("owner");      // uid and gid the file is given; -1 for the saving user's own
     QTest::addColumn<int>("shared");     // the folder's mode, saved as an ordinary user; 0 for the test's folder
@@ -1028,9 +1088,8 @@ void TestFiles::saveKeepsFile_data()
     QTest::newRow("two hard links") << "two links" << 0644 << -1 << 0 << "";
     QTest::newRow("another user's file in a sticky folder") << "file" << 0666 << 4321 << 01777 << "";
     QTest::newRow("read-only, as an ordinary user") << "file" << 0444 << -1 << 0777 << denied;
-    QTest::newRow("loop of links") << "loop" << -1 << -1 << 0
-                                   << QString::fromUtf8(
-                                          "Die Verknüpfung lässt sich nicht auflösen: Sie verweist im Kreis.");
+    QTest::newRow("loop of links") << "loop" << -1 << -1 << 0 << unresolvedLinkReason();
+    QTest::newRow("chain of 41 links") << "chain" << 0644 << -1 << 0 << unresolvedLinkReason();
     QTest::newRow("link to a missing file") << "link to nothing" << -1 << -1 << 0 << "";
 }
 
@@ -1048,7 +1107,7 @@ void TestFiles::saveKeepsFile()
         QSKIP("not run as root: only root may write a write-protected file");
     QTemporaryDir dir;
     const QString chosen = dir.filePath("p.txt");
-    const QString file = made == "link to nothing" ? dir.filePath("ziel") : chosen;
+    const QString file = made == "link to nothing" || made == "chain" ? dir.filePath("ziel") : chosen;
     const QString second = dir.filePath("q.txt");
     const QByteArray name = QFile::encodeName(file);
     if (made == "loop") {
@@ -1060,6 +1119,13 @@ void TestFiles::saveKeepsFile()
         write(file, saved({1, 2, 3}));
         if (made == "two links")
             QCOMPARE(link(name.constData(), QFile::encodeName(second).constData()), 0);
+        // p.txt, k2, ..., k41, each a link to the next, and k41 one to the file: no loop, but one link
+        // more than the system follows.
+        for (int k = 1; made == "chain" && k <= 41; ++k) {
+            const QByteArray next = k < 41 ? "k" + QByteArray::number(k + 1) : QByteArray("ziel");
+            const QString from = k == 1 ? chosen : dir.filePath("k" + QString::number(k));
+            QCOMPARE(symlink(next.constData(), QFile::encodeName(from).constData()), 0);
+        }
         if (owner < 0 && shared && geteuid() == 0)
             owner = int(OrdinaryUser::NobodyId);
         if (owner >= 0)
@@ -1108,6 +1174,8 @@ void TestFiles::saveKeepsFile()
             QVERIFY(isLink(chosen) && isLink(second));
         else
             QCOMPARE(readAll(file), saved({1, 2, 3}));
+        if (made == "chain")
+            QVERIFY(isLink(chosen));
         return;
     }
     QVERIFY2(ctl::MsgBox::shown().empty(), firstShownText().constData());
@@ -1134,6 +1202,250 @@ void TestFiles::saveKeepsFile()
         QCOMPARE(stat(QFile::encodeName(second).constData(), &other), 0);
         QCOMPARE(other.st_ino, now.st_ino);
     }
+}
+
+void TestFiles::saveKeepsAttributes_data()
+{
+    QTest::addColumn<QByteArray>("attribute");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("on");         // "file", or the "folder" the file is in
+    QTest::addColumn<int>("mode");           // of the file
+    QTest::addColumn<bool>("byOwner");       // saved by the file's owner "nobody" in a folder open to all; else by root
+    QTest::addColumn<QString>("afterwards"); // what "nobody" may do once it is saved
+    const uid_t nobody = OrdinaryUser::NobodyId;
+    const QByteArray access = "system.posix_acl_access";
+    QTest::newRow("user attribute") << QByteArray("user.tessivo.tisch") << QByteArray("Tisch 3") << "file" << 0644
+                                    << false << "";
+    QTest::newRow("ACL keeping nobody out")
+        << access << acl(6, nobody, 0, 4, 4) << "file" << 0644 << false << "cannot read";
+    QTest::newRow("ACL letting nobody write")
+        << access << acl(6, nobody, 6, 4, 4) << "file" << 0664 << false << "can save";
+    // Its owner may write the file but read neither it nor its attribute: it is written in place.
+    QTest::newRow("attribute its saver cannot read")
+        << QByteArray("user.tessivo.tisch") << QByteArray("Tisch 3") << "file" << 0200 << true << "";
+    // The folder gives each new file an ACL; the file has none, and gets none.
+    QTest::newRow("ACL a new file in the folder gets")
+        << QByteArray("system.posix_acl_default") << acl(7, nobody, 6, 5, 5) << "folder" << 0664 << false
+        << "cannot write";
+}
+
+// A save keeps every extended attribute of the file, its access ACL included, and takes on none.
+void TestFiles::saveKeepsAttributes()
+{
+    QFETCH(QByteArray, attribute);
+    QFETCH(QByteArray, value);
+    QFETCH(QString, on);
+    QFETCH(int, mode);
+    QFETCH(bool, byOwner);
+    QFETCH(QString, afterwards);
+    const bool root = geteuid() == 0;
+    if (!root && (byOwner || !afterwards.isEmpty() || attribute.startsWith("system.")))
+        QSKIP("not run as root: cannot give a file an ACL for another user, nor act as that user");
+    if (root && !OrdinaryUser().taken)
+        QSKIP("runs as root, and cannot take an ordinary user's identity for file access");
+    QTemporaryDir dir;
+    const QString file = dir.filePath("p.txt");
+    const QByteArray name = QFile::encodeName(file);
+    const QByteArray folder = QFile::encodeName(dir.path());
+    write(file, saved({1, 2, 3}));
+    if (byOwner)
+        QCOMPARE(chown(name.constData(), OrdinaryUser::NobodyId, OrdinaryUser::NobodyId), 0);
+    QCOMPARE(chmod(name.constData(), mode_t(mode)), 0);
+    if (setxattr(on == "file" ? name.constData() : folder.constData(), attribute.constData(), value.constData(),
+                 size_t(value.size()), 0) != 0)
+        QSKIP(qPrintable("the file system takes no attribute " + attribute + ": " +
+                         QString::fromLocal8Bit(std::strerror(errno))));
+    if (root) // open to "nobody"
+        QCOMPARE(chmod(folder.constData(), byOwner ? 0777 : 0755), 0);
+    const QStringList before = attributes(file);
+    QCOMPARE(before.isEmpty(), on == "folder");
+    // Whether "nobody" may open the file so.
+    const auto nobodyOpens = [&](int flags) {
+        OrdinaryUser user;
+        const int fd = open(name.constData(), flags);
+        if (fd >= 0)
+            close(fd);
+        return fd >= 0;
+    };
+    if (afterwards == "cannot read")
+        QVERIFY2(!nobodyOpens(O_RDONLY), "the ACL does not keep nobody out");
+
+    {
+        std::optional<OrdinaryUser> user;
+        if (byOwner)
+            user.emplace();
+        QString reason;
+        QVERIFY2(ctl::saveWholeFile(file, saved({8, 9}), reason), qPrintable(reason));
+    }
+    QCOMPARE(readAll(file), saved({8, 9}));
+    QCOMPARE(attributes(file), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"p.txt"});
+    if (afterwards == "cannot read")
+        QVERIFY(!nobodyOpens(O_RDONLY));
+    if (afterwards == "cannot write")
+        QVERIFY(!nobodyOpens(O_WRONLY));
+    if (afterwards == "can save") {
+        OrdinaryUser user;
+        QString reason;
+        QVERIFY2(ctl::saveWholeFile(file, saved({10}), reason), qPrintable(reason));
+        QCOMPARE(readAll(file), saved({10}));
+    }
+}
+
+void TestFiles::saveLongNames_data()
+{
+    QTest::addColumn<QString>("layout"); // a "name" or a "path" of length bytes, or a "chain" of links from such a path
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("exists");
+    for (int length : {247, 250, 255}) {
+        QTest::addRow("name of %d bytes, existing", length) << "name" << length << true;
+        QTest::addRow("name of %d bytes, new", length) << "name" << length << false;
+    }
+    QTest::newRow("path of 4090 bytes, existing") << "path" << 4090 << true;
+    QTest::newRow("path of 4090 bytes, new") << "path" << 4090 << false;
+    QTest::newRow("25 links between two folders") << "chain" << 228 << true;
+}
+
+// Any name a file may have and any path the system resolves can be saved to. The new file's name
+// is drawn anew for each save, so each is saved to a few times.
+void TestFiles::saveLongNames()
+{
+    QFETCH(QString, layout);
+    QFETCH(int, length);
+    QFETCH(bool, exists);
+    QTemporaryDir dir(QDir::tempPath() + "/t-XXXXXX");
+    const QByteArray base = QFile::encodeName(dir.path());
+    const auto nameOfLength = [](int bytes) {
+        const QByteArray start = "Permanenz-ä-", end = ".txt";
+        return start + QByteArray(bytes - start.size() - end.size(), 'x') + end;
+    };
+    QByteArray chosen; // the path saved to
+    QByteArray file;   // the file it leads to
+    QList<QByteArray> links;
+    if (layout == "name") {
+        chosen = file = base + '/' + nameOfLength(length);
+    } else if (layout == "path") {
+        QByteArray folder = base;
+        while (length - folder.size() - 1 > 255) {
+            folder += '/' + QByteArray(200, 'o');
+            QCOMPARE(mkdir(folder.constData(), 0700), 0);
+        }
+        chosen = file = folder + '/' + nameOfLength(length - int(folder.size()) - 1);
+    } else {
+        // Links bounce between two folders: each one's target is "../" the other folder's name and a
+        // link there; the last one's leads to the file.
+        const QByteArray folders[2] = {QByteArray(200, 'a'), QByteArray(200, 'b')};
+        for (const QByteArray& folder : folders)
+            QCOMPARE(mkdir((base + '/' + folder).constData(), 0700), 0);
+        links << base + '/' + folders[0] + '/' + QByteArray(qMax(1, length - int(base.size()) - 202), 'l');
+        for (int k = 1; k <= 25; ++k) {
+            const QByteArray next = k < 25 ? "v" + QByteArray::number(k) : QByteArray("p.txt");
+            const QByteArray target = "../" + folders[k % 2] + '/' + next;
+            QCOMPARE(symlink(target.constData(), links.last().constData()), 0);
+            links << base + '/' + folders[k % 2] + '/' + next;
+        }
+        file = links.takeLast();
+        chosen = links.first();
+    }
+    if (exists) {
+        write(QFile::decodeName(file), saved({1, 2, 3}));
+        QCOMPARE(readAll(QFile::decodeName(chosen)), saved({1, 2, 3})); // the system resolves the path
+    }
+    const auto entries = [&] {
+        QStringList all;
+        QDirIterator it(dir.path(), QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            all << it.next();
+        all.sort();
+        return all;
+    };
+    QStringList expected = entries();
+    if (!exists) {
+        expected << QFile::decodeName(file);
+        expected.sort();
+    }
+
+    for (int round = 1; round <= 8; ++round) {
+        QString reason;
+        QVERIFY2(ctl::saveWholeFile(QFile::decodeName(chosen), saved({round}), reason), qPrintable(reason));
+        QCOMPARE(readAll(QFile::decodeName(file)), saved({round}));
+    }
+    for (const QByteArray& link : links) {
+        struct stat st
+        {
+        };
+        QVERIFY2(lstat(link.constData(), &st) == 0 && S_ISLNK(st.st_mode), link.constData());
+    }
+    QCOMPARE(entries(), expected); // no file left beside
+}
+
+void TestFiles::saveWithoutReplacing_data()
+{
+    // On the file itself ("bind"), or a small file system with no inode left ("inodes") or with room
+    // for the file once only ("room").
+    QTest::addColumn<QString>("mount");
+    QTest::newRow("bind-mounted file") << "bind";
+    QTest::newRow("no free inode") << "inodes";
+    QTest::newRow("no room for a second copy") << "room";
+}
+
+// Where no new file can be made beside the file, or none can take its place, the file is written in place.
+void TestFiles::saveWithoutReplacing()
+{
+    QFETCH(QString, mount);
+    if (geteuid() != 0)
+        QSKIP("not run as root: only root may mount a file system");
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("ordner");
+    const QString source = dir.filePath("quelle.txt");
+    const QString target = folder + "/ziel.txt";
+    QVERIFY(QDir().mkdir(folder));
+    QByteArray now = saved({8, 9});
+    QByteArrayList mounted;
+    const auto unmount = qScopeGuard([&] {
+        for (const QByteArray& point : mounted)
+            umount2(point.constData(), MNT_DETACH);
+    });
+    if (mount == "bind") {
+        write(source, saved({1, 2, 3}));
+        write(target, QByteArray());
+        if (::mount(QFile::encodeName(source).constData(), QFile::encodeName(target).constData(), nullptr, MS_BIND,
+                    nullptr) != 0)
+            QSKIP(qPrintable("the system refuses a bind mount: " + QString::fromLocal8Bit(std::strerror(errno))));
+        mounted << QFile::encodeName(target);
+    } else {
+        const char* options = mount == "inodes" ? "size=1m,nr_inodes=8,mode=0700" : "size=64k,mode=0700";
+        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options) != 0)
+            QSKIP(qPrintable("the system refuses to mount a tmpfs: " + QString::fromLocal8Bit(std::strerror(errno))));
+        mounted << QFile::encodeName(folder);
+        if (mount == "inodes") {
+            write(target, saved({1, 2, 3}));
+            // Empty files take every inode left.
+            int fd = -1;
+            for (int k = 0; k < 100 && (fd = open(QFile::encodeName(folder + "/f" + QString::number(k)).constData(),
+                                                  O_WRONLY | O_CREAT | O_EXCL, 0600)) >= 0;
+                 ++k)
+                close(fd);
+            QVERIFY2(fd < 0 && errno == ENOSPC, "the file system takes any number of files");
+        } else {
+            // 48 KiB of the 64; the new content takes 40.
+            write(target, QByteArray(48 * 1024, '\n'));
+            now = QByteArray(40 * 1024, ' ');
+        }
+    }
+    const auto entries = [&] {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = entries();
+
+    QString reason;
+    QVERIFY2(ctl::saveWholeFile(target, now, reason), qPrintable(reason));
+    QCOMPARE(readAll(target), now);
+    if (mount == "bind")
+        QCOMPARE(readAll(source), now);
+    QCOMPARE(entries(), before);
 }
 
 void TestFiles::realPermanences_data()
