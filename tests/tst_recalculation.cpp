@@ -142,7 +142,7 @@ void TestRecalculation::noCoups()
     Frm_Main& fm = Frm_Main::instance();
     TestSupport::ProgressRecorder recorder;
     clickCheckBox(fm.Check[0]);
-    QVERIFY(recorder.timesShown);
+    QVERIFY(recorder.timesShown > 0);
     QVERIFY(recorder.steps.isEmpty());
     QVERIFY(!Frm_Progressbar::instance().Loaded());
     QCOMPARE(fm.Coup, int16_t(0));

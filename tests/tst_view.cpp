@@ -101,7 +101,7 @@ void TestView::familyLayout()
         QCOMPARE(grid.width(), ctl::twips(lines ? widthWithLines : width));
         QCOMPARE(grid.gridlines(), lines ? 3 : 0);
         QCOMPARE(widths(grid).mid(0, headers.size()), QList<int>{800} + QList<int>(headers.size() - 1, 300));
-        QVERIFY(!recorder.timesShown);
+        QCOMPARE(recorder.timesShown, 0);
         QVERIFY(fm.Enabled());
         if (lines)
             clickCheckBox(fm.Check[1]);
@@ -168,7 +168,7 @@ void TestView::familyOutsideTheList()
     fm.xpCombo[0]->setListIndex(-1);
     QCOMPARE(captions(fm.ChanceGrid()), headers);
     QCOMPARE(fm.ChanceGrid().width(), ctl::twips(4710));
-    QVERIFY(recorder.timesShown);
+    QVERIFY(recorder.timesShown > 0);
     QVERIFY(fm.Enabled());
 }
 
