@@ -187,7 +187,6 @@ public:
     ~Descriptor() { close(); }
 
     int get() const { return m_fd; }
-    explicit operator bool() const { return m_fd >= 0; }
     // Closes it now: 0, or the error the close reports (a write that failed late).
     int close()
     {
