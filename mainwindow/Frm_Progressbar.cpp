@@ -120,5 +120,7 @@ void ProgressRun::End()
     if (m_ended)
         return;
     m_ended = true;
+    // Assistive technology hears the final state as the run ends.
+    ctl::Pacer::announcePending();
     Frm_Progressbar::instance().Unload();
 }

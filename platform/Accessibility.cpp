@@ -554,6 +554,8 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
     return nullptr;
 }
 
+NoticeListener listener = nullptr;
+
 } // namespace
 
 void installAccessibility()
@@ -565,15 +567,33 @@ void installAccessibility()
     QAccessible::installFactory(factory);
 }
 
+bool accessibilityActive()
+{
+    return listener || QAccessible::isActive();
+}
+
+void sendNotice(QAccessibleEvent& event)
+{
+    if (listener)
+        listener(&event);
+    if (QAccessible::isActive())
+        QAccessible::updateAccessibility(&event);
+}
+
+void setNoticeListener(NoticeListener noticeListener)
+{
+    listener = noticeListener;
+}
+
 void announceInputState(QWidget* form)
 {
-    if (!QAccessible::isActive() || !form)
+    if (!accessibilityActive() || !form)
         return;
     QAccessible::State changed;
     changed.disabled = true;
     const auto announce = [&changed](QObject* object) {
         QAccessibleStateChangeEvent event(object, changed);
-        QAccessible::updateAccessibility(&event);
+        sendNotice(event);
     };
     for (QWidget* w : form->findChildren<QWidget*>()) {
         const auto* label = qobject_cast<XPLabel*>(w);

@@ -1,5 +1,6 @@
 #include "platform/Intrinsics.h"
 
+#include "platform/Accessibility.h"
 #include "platform/Fonts.h"
 #include "platform/Numbers.h"
 
@@ -26,11 +27,14 @@ void Label::setCaption(const QString& caption)
     m_caption = caption;
     // Fitting means laying out the text: done once a frame, not at every change.
     m_fitPending = m_autoSize;
+    scheduleNotice();
     schedulePaint();
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
-    }
+}
+
+void Label::announcePaced()
+{
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    sendNotice(event);
 }
 
 void Label::setAutoSize(bool autoSize)

@@ -12,7 +12,8 @@
 namespace ctl {
 
 // A plain window label: a caption painted in its font and text colour, with a transparent or filled
-// background; with AutoSize it takes the size of its text.
+// background; with AutoSize it takes the size of its text. Changes reach the screen, and a new
+// caption assistive technology, once a frame.
 class Label : public QWidget, private Paced
 {
     Q_OBJECT
@@ -37,6 +38,7 @@ private:
     void showEvent(QShowEvent* event) override;
     void fitToText();
     void applyPaced() override;
+    void announcePaced() override;
     QString m_caption;
     QColor m_fore;
     QColor m_back;

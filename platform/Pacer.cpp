@@ -1,5 +1,7 @@
 #include "platform/Pacer.h"
 
+#include "platform/Accessibility.h"
+
 #include <QApplication>
 #include <QWidget>
 #include <algorithm>
@@ -18,6 +20,14 @@ void Paced::schedulePaint()
         return;
     m_pending = true;
     Pacer::self().add(this);
+}
+
+void Paced::scheduleNotice()
+{
+    if (m_notice || !accessibilityActive())
+        return;
+    m_notice = true;
+    schedulePaint();
 }
 
 Pacer& Pacer::self()
@@ -55,6 +65,10 @@ void Pacer::run()
     for (Paced* item : items) {
         item->m_pending = false;
         item->applyPaced();
+        if (item->m_notice) {
+            item->m_notice = false;
+            item->announcePaced();
+        }
     }
     // Paint the frame now rather than at some later turn of the event loop, and learn its cost.
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -70,6 +84,16 @@ void Pacer::flush()
     if (pacer.m_timer)
         pacer.m_timer->stop();
     pacer.run();
+}
+
+void Pacer::announcePending()
+{
+    for (Paced* item : std::vector<Paced*>(self().m_pending)) {
+        if (item->m_notice) {
+            item->m_notice = false;
+            item->announcePaced();
+        }
+    }
 }
 
 void Pacer::paintDue()

@@ -9,7 +9,9 @@ namespace ctl {
 class Pacer;
 
 // A control whose changes reach the screen at most once a frame. A change calls schedulePaint();
-// the pacer later calls applyPaced() once, however many changes came in between.
+// the pacer later calls applyPaced() once, however many changes came in between. A change that
+// assistive technology hears of calls scheduleNotice() as well: announcePaced() then tells it once,
+// with that frame, and it reads the newest state.
 class Paced
 {
 public:
@@ -20,11 +22,14 @@ public:
 
 protected:
     void schedulePaint();
+    void scheduleNotice();
     virtual void applyPaced() = 0;
+    virtual void announcePaced() {}
 
 private:
     friend class Pacer;
     bool m_pending = false;
+    bool m_notice = false;
 };
 
 // Holds back repaints to screen rate: a long run changes controls thousands of times a second,
@@ -38,6 +43,9 @@ public:
     static constexpr int MaxFrameMs = 250;
     // Applies every pending change at once (before a screenshot, or where a test reads the view).
     static void flush();
+    // Sends the pending notices to assistive technology now, ahead of their frame (at the end of a
+    // run, so that it hears the final state at once).
+    static void announcePending();
     // For a run that delivers no events, after each of its steps: applies and paints the pending
     // changes when the next frame is due, as the pacer's own timer would.
     static void paintDue();

@@ -1,5 +1,6 @@
 #include "platform/XPControls.h"
 
+#include "platform/Accessibility.h"
 #include "platform/Fonts.h"
 
 #include <QAbstractItemView>
@@ -64,11 +65,14 @@ void XPProgress::setValue(float value)
     if (value == m_value)
         return;
     m_value = value;
+    scheduleNotice();
     schedulePaint();
-    if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent event(this, double(value));
-        QAccessible::updateAccessibility(&event);
-    }
+}
+
+void XPProgress::announcePaced()
+{
+    QAccessibleValueChangeEvent event(this, double(m_value));
+    sendNotice(event);
 }
 
 void XPProgress::setColors(QColor bright, QColor dark)

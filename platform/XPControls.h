@@ -28,7 +28,7 @@ protected:
 };
 
 // Progress bar filled to Value / Max, painted from valuecolordark at the edges to valuecolorbright
-// in the middle. Value and Max reach the screen at most once a frame.
+// in the middle. Value and Max reach the screen, and Value assistive technology, at most once a frame.
 class XPProgress : public QWidget, private Paced
 {
     Q_OBJECT
@@ -47,6 +47,7 @@ protected:
 
 private:
     void applyPaced() override { update(); }
+    void announcePaced() override;
     float m_max = 0;
     float m_value = 0;
     QColor m_bright{0x80, 0xFF, 0xFF};

@@ -1,5 +1,6 @@
 #include "platform/XPLabel.h"
 
+#include "platform/Accessibility.h"
 #include "platform/Fonts.h"
 
 #include <QAccessible>
@@ -39,11 +40,14 @@ void XPLabel::setCaption(const QString& caption)
     if (caption == m_caption)
         return;
     m_caption = caption;
+    scheduleNotice();
     schedulePaint();
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
-    }
+}
+
+void XPLabel::announcePaced()
+{
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    sendNotice(event);
 }
 
 void XPLabel::setColor(QColor& slot, QColor c)

@@ -13,6 +13,7 @@ namespace ctl {
 // A label that paints itself in the colours of its state: normal, disabled, pressed (mouse down)
 // and mouse-over. Setters store the value and schedule one repaint for the next frame only when the
 // value changed; nothing touches palettes or layouts, so rewriting captions and colours is cheap.
+// A new caption is told to assistive technology with that frame too.
 // A state without its own colour, font or gradient shows the normal state's.
 class XPLabel : public QWidget, private Paced
 {
@@ -74,6 +75,7 @@ private:
     void setColor(QColor& slot, QColor c);
     void setInt(int& slot, int value);
     void applyPaced() override { update(); }
+    void announcePaced() override;
     QColor gradientColor(const QColor (&colors)[StateCount], State s) const;
     const QPixmap& gradient(State s);
 

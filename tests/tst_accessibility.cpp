@@ -1,5 +1,6 @@
 #include "mainwindow/Frm_Progressbar.h"
 #include "mainwindow/M_Eingabe.h"
+#include "platform/Accessibility.h"
 #include "platform/Dialogs.h"
 #include "platform/Pacer.h"
 #include "platform/Random.h"
@@ -132,6 +133,91 @@ QString availability(QAccessibleInterface* control)
                                                                                                 : "no actions");
 }
 
+// What our controls tell assistive technology while the recorder lives, each notice with the name
+// or value that it announces.
+class NoticeRecorder
+{
+public:
+    struct Notice
+    {
+        QAccessible::Event type;
+        QObject* object;
+        QString said;
+        QString name;    // of the object
+        QObject* window; // the window of the object
+    };
+    NoticeRecorder()
+    {
+        self = this;
+        ctl::setNoticeListener(&record);
+    }
+    ~NoticeRecorder()
+    {
+        ctl::setNoticeListener(nullptr);
+        self = nullptr;
+    }
+    QList<Notice> notices;
+    // The notices of a kind for an object, in order.
+    QStringList said(QAccessible::Event type, const QObject* object) const
+    {
+        QStringList out;
+        for (const Notice& n : notices) {
+            if (n.type == type && n.object == object)
+                out << n.said;
+        }
+        return out;
+    }
+    int count(QAccessible::Event type) const
+    {
+        return int(std::count_if(notices.begin(), notices.end(), [type](const Notice& n) { return n.type == type; }));
+    }
+
+private:
+    static void record(QAccessibleEvent* event)
+    {
+        QObject* object = event->object();
+        QWidget* widget = object && object->isWidgetType() ? static_cast<QWidget*>(object) : nullptr;
+        Notice notice{
+            event->type(), object, {}, object ? object->objectName() : QString(), widget ? widget->window() : nullptr};
+        if (event->type() == QAccessible::NameChanged)
+            notice.said = event->accessibleInterface()->text(QAccessible::Name);
+        else if (event->type() == QAccessible::ValueChanged)
+            notice.said = static_cast<QAccessibleValueChangeEvent*>(event)->value().toString();
+        self->notices << notice;
+    }
+    static inline NoticeRecorder* self = nullptr;
+};
+
+// How often each window was painted while the counter lives: its frames.
+class FrameCounter : public QObject
+{
+public:
+    FrameCounter() { qApp->installEventFilter(this); }
+    int of(const QObject* window) const { return m_frames.value(window); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::UpdateRequest)
+            ++m_frames[watched];
+        return false;
+    }
+
+private:
+    QHash<const QObject*, int> m_frames;
+};
+
+// The captions of the labels of a window, by label.
+QHash<QObject*, QString> labelCaptions(QWidget* form)
+{
+    QHash<QObject*, QString> captions;
+    for (auto* label : form->findChildren<ctl::XPLabel*>())
+        captions.insert(label, label->Caption());
+    for (auto* label : form->findChildren<ctl::Label*>())
+        captions.insert(label, label->Caption());
+    return captions;
+}
+
 } // namespace
 
 class TestAccessibility : public QObject
@@ -145,6 +231,8 @@ private slots:
     void names_data();
     void names();
     void pushButtonsTellApart();
+    void noticesOncePerFrame_data();
+    void noticesOncePerFrame();
 
 private:
     void startRun(const QString& run, const QString& file);
@@ -315,6 +403,93 @@ void TestAccessibility::pushButtonsTellApart()
             twice << name;
     }
     QCOMPARE(twice, QStringList());
+}
+
+void TestAccessibility::noticesOncePerFrame_data()
+{
+    QTest::addColumn<QString>("run");
+    QTest::newRow("keypad") << "keypad";
+    QTest::newRow("batch") << "batch";
+    QTest::newRow("load") << "load";
+    QTest::newRow("recalculation") << "family";
+}
+
+// A screen reader hears of a changed caption or value once a frame, not at every change: no control
+// sends more notices than its window had frames. It hears the final state: by the time a run is
+// over, every label whose caption changed was last announced with the caption it shows now. A single
+// coup from the keypad is announced with its frame.
+void TestAccessibility::noticesOncePerFrame()
+{
+    QFETCH(QString, run);
+    constexpr int Coups = 1000;
+    Frm_Main& fm = Frm_Main::instance();
+    QVERIFY(QTest::qWaitForWindowExposed(fm.form()));
+    QTemporaryDir dir;
+    const QString file = dir.filePath("permanenz.txt");
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        for (int i = 0; i < Coups; ++i)
+            out.write(' ' + QByteArray::number(i * 7 % 37) + " \r\n");
+    }
+    int draw = 0;
+    ctl::Random::setTestSource([draw]() mutable { return float((++draw * 29) % 37) / 37.0f; });
+    if (run == "family") {
+        for (int i = 0; i < Coups; ++i)
+            RecordCoup(i * 11 % 37);
+    } else if (run == "keypad") {
+        TestSupport::recordCoups({5, 5, 12});
+    }
+    ctl::Pacer::flush();
+    const QHash<QObject*, QString> before = labelCaptions(fm.form());
+
+    FrameCounter frames;
+    NoticeRecorder heard;
+    if (run == "keypad") {
+        QTest::mouseClick(fm.xpLabel_Tableau[17], Qt::LeftButton);
+        QTRY_VERIFY(!heard.said(QAccessible::NameChanged, fm.XPLabel_Plein[17]).isEmpty());
+    } else if (run == "batch") {
+        fm.Text[0]->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QString::number(Coups));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    } else if (run == "load") {
+        ctl::CommonDialog::setNextFileName(file);
+        QTest::mouseClick(fm.xpButton[2], Qt::LeftButton);
+    } else {
+        TestSupport::chooseFamily(6);
+    }
+    QCOMPARE(int(fm.Coup), run == "keypad" ? 4 : Coups);
+
+    // Once a frame.
+    QStringList tooOften;
+    for (const NoticeRecorder::Notice& n : heard.notices) {
+        if (n.type != QAccessible::NameChanged && n.type != QAccessible::ValueChanged)
+            continue;
+        const int count = heard.said(n.type, n.object).size();
+        if (count > frames.of(n.window) + 1 && !tooOften.contains(n.name))
+            tooOften << QString("%1: %2 notices, %3 frames").arg(n.name).arg(count).arg(frames.of(n.window));
+    }
+    QCOMPARE(tooOften, QStringList());
+    if (run != "keypad")
+        QVERIFY(heard.count(QAccessible::ValueChanged) > 0);
+
+    // The final state, heard by the time the run is over.
+    const QHash<QObject*, QString> after = labelCaptions(fm.form());
+    QStringList unheard;
+    int changed = 0;
+    for (auto it = after.begin(); it != after.end(); ++it) {
+        if (before.value(it.key()) == it.value())
+            continue;
+        ++changed;
+        const QString name = QAccessible::queryAccessibleInterface(it.key())->text(QAccessible::Name);
+        const QStringList said = heard.said(QAccessible::NameChanged, it.key());
+        if (said.isEmpty() || said.last() != name)
+            unheard << QString("%1 \"%2\", last heard \"%3\"")
+                           .arg(it.key()->objectName(), name, said.value(said.size() - 1));
+    }
+    // A recalculation changes the chance view and the progress window only.
+    QVERIFY(changed >= (run == "keypad" ? 3 : run == "family" ? 0 : 60));
+    QCOMPARE(unheard, QStringList());
 }
 
 QTEST_MAIN(TestAccessibility)
