@@ -1,17 +1,20 @@
 // Times the coup road and the long runs with the windows shown and hidden on the current platform
-// (offscreen by default), how fast a click on "&Abbrechen" is answered during a run, and the undo of
-// the newest coup in a full Permanenz against one of a single coup.
+// (offscreen by default), how fast a click on "&Abbrechen" is answered during a run, the undo of
+// the newest coup in a full Permanenz against one of a single coup, and the long runs with assistive
+// technology listening against the same runs without.
 
 #include "evaluation/M_Chancen.h"
 #include "evaluation/M_Permanenz.h"
 #include "mainwindow/Frm_Main.h"
 #include "mainwindow/Frm_Progressbar.h"
 #include "mainwindow/M_Eingabe.h"
+#include "platform/Accessibility.h"
 #include "platform/Dialogs.h"
 #include "platform/Events.h"
 #include "platform/Pacer.h"
 #include "platform/Program.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -110,6 +113,49 @@ void compare(const char* what, void (*run)(Frm_Main&), void (*prepare)(Frm_Main&
                 times[1] / Coups * 1e6, times[0], times[0] / Coups * 1e6, times[1] / times[0]);
 }
 
+// What a listener heard of the controls: name changes, value changes, all else.
+struct Heard
+{
+    int names = 0, values = 0, others = 0;
+} heard;
+
+void listen(QAccessibleEvent* event)
+{
+    if (event->type() == QAccessible::NameChanged)
+        ++heard.names;
+    else if (event->type() == QAccessible::ValueChanged)
+        ++heard.values;
+    else
+        ++heard.others;
+}
+
+// A long run with the main window shown, with a listener as assistive technology would listen and
+// without one; under a platform with a screen reader's bus both also pay for what Qt sends there.
+void compareListening(const char* what, void (*run)(Frm_Main&), void (*prepare)(Frm_Main&) = nullptr)
+{
+    double times[2] = {1e9, 1e9};
+    Heard counts;
+    for (int round = 0; round < 6; ++round) {
+        const bool listening = round % 2;
+        Frm_Main& fm = freshMain(true);
+        if (prepare)
+            prepare(fm);
+        heard = Heard{};
+        ctl::setNoticeListener(listening ? listen : nullptr);
+        times[listening] = std::min(times[listening], seconds([&] { run(fm); }));
+        ctl::setNoticeListener(nullptr);
+        if (listening)
+            counts = heard;
+    }
+    static bool told = false;
+    if (!told && QAccessible::isActive())
+        std::printf("(assistive technology is active on this platform: both ways pay for its bus)\n");
+    told = true;
+    std::printf("%-22s listening %7.3f s, heard %6d names %6d values %4d others | not listening %7.3f s | "
+                "ratio %.2f\n",
+                what, times[1], counts.names, counts.values, counts.others, times[0], times[1] / times[0]);
+}
+
 // Clicks "&Abbrechen" through the window system during a batch and reports how long the click took
 // to be answered after it was due.
 void cancelLatency()
@@ -202,7 +248,7 @@ int main(int argc, char* argv[])
     }
 
     std::printf("%d coups per run, platform %s\n", Coups, qPrintable(QGuiApplication::platformName()));
-    // Optional arguments pick the runs: keypad, batch, load, cancel, recalculation, undo.
+    // Optional arguments pick the runs: keypad, batch, load, cancel, recalculation, undo, listening.
     const QStringList only = app.arguments().mid(1);
     auto wanted = [&](const char* name) { return only.isEmpty() || only.contains(name); };
     if (wanted("keypad"))
@@ -217,6 +263,11 @@ int main(int argc, char* argv[])
         compare("recalculation TVP", recalculation, fullThreeLines);
     if (wanted("undo"))
         undo();
+    if (wanted("listening")) {
+        compareListening("random batch", batch);
+        compareListening("load", load);
+        compareListening("recalculation TVP", recalculation, fullThreeLines);
+    }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory           %.1f MiB resident\n", usage.ru_maxrss / 1024.0);
