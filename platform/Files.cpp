@@ -131,12 +131,15 @@ QString shortWriteReason(qint64 written, qint64 size)
     return QString::fromUtf8("Nur %1 von %2 Bytes konnten geschrieben werden.").arg(written).arg(size);
 }
 
-// Writes all of data at offset 0. false with the reason when a write fails or stops short.
-bool writeAll(int fd, const QByteArray& data, QString& reason)
+// Writes the bytes of data from offset begin to offset end (its end where that is -1), each at its
+// own offset. false with the reason when a write fails or stops short.
+bool writeAll(int fd, const QByteArray& data, QString& reason, qint64 begin = 0, qint64 end = -1)
 {
-    qint64 written = 0;
-    while (written < data.size()) {
-        const ssize_t last = ::pwrite(fd, data.constData() + written, size_t(data.size() - written), written);
+    if (end < 0)
+        end = data.size();
+    qint64 written = begin;
+    while (written < end) {
+        const ssize_t last = ::pwrite(fd, data.constData() + written, size_t(end - written), written);
         if (last < 0 && errno == EINTR)
             continue;
         if (last < 0) {
@@ -152,22 +155,42 @@ bool writeAll(int fd, const QByteArray& data, QString& reason)
     return true;
 }
 
-// Room for size bytes: what the file-size limit or the disk would refuse is refused here. A file
-// system that reserves no room is written to as it is.
-int reserve(int fd, qint64 size)
+// Room for data in fd, which holds length bytes: what the file-size limit or the disk would refuse is
+// refused here, and the file keeps its bytes. Where the file system reserves no room, the part of data
+// past the old end is written and synced instead, and cut off again where that fails; overwriting the
+// old bytes then takes no new room. end tells where the part of data still to be written ends. false
+// with the reason where there is no room.
+bool reserve(int fd, const QByteArray& data, qint64 length, qint64& end, QString& reason)
 {
+    end = data.size();
     rlimit limit{};
-    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && rlim_t(size) > limit.rlim_cur)
-        return EFBIG;
-    if (size == 0)
-        return 0;
-    // The file keeps its length meanwhile: a reservation that fails part-way leaves its bytes as they were.
-    int result;
-    while ((result = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size)) != 0 && errno == EINTR) {
+    int failed = 0;
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        rlim_t(data.size()) > limit.rlim_cur) {
+        failed = EFBIG;
+    } else if (!data.isEmpty()) {
+        // The file keeps its length meanwhile: a reservation that fails part-way leaves its bytes as they were.
+        int result;
+        while ((result = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, data.size())) != 0 && errno == EINTR) {
+        }
+        failed = result == 0 ? 0 : errno;
     }
-    if (result != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
-        return errno;
-    return 0;
+    if (failed == EOPNOTSUPP || failed == ENOSYS) {
+        end = qMin<qint64>(length, data.size());
+        if (end == data.size())
+            return true;
+        if (writeAll(fd, data, reason, end)) {
+            if (::fsync(fd) == 0)
+                return true;
+            reason = fileErrorReason(errno);
+        }
+    } else if (failed) {
+        reason = fileErrorReason(failed);
+    } else {
+        return true;
+    }
+    (void)::ftruncate(fd, length); // gives back what was taken beyond the old end
+    return false;
 }
 
 // A descriptor, closed when it goes.
@@ -257,15 +280,17 @@ int followLinks(Place& place, struct stat& st, bool& exists)
 }
 
 // Writes data into the file in place, once room for it is reserved. Takes the file, to close it.
-bool saveInPlace(Descriptor file, const struct stat& st, const QByteArray& data, QString& reason)
+bool saveInPlace(Descriptor file, const QByteArray& data, QString& reason)
 {
     const int fd = file.get();
     bool saved = false;
-    if (const int refused = reserve(fd, data.size())) {
-        reason = fileErrorReason(refused);
-        // Gives back what a reservation that stopped part-way took beyond the end.
-        (void)::ftruncate(fd, st.st_size);
-    } else if (writeAll(fd, data, reason)) {
+    struct stat st
+    {
+    };
+    qint64 end = 0;
+    if (::fstat(fd, &st) != 0) {
+        reason = fileErrorReason(errno);
+    } else if (reserve(fd, data, st.st_size, end, reason) && writeAll(fd, data, reason, 0, end)) {
         if (::ftruncate(fd, data.size()) != 0 || ::fsync(fd) != 0)
             reason = fileErrorReason(errno);
         else
@@ -403,7 +428,7 @@ bool replaceFile(const Place& place, const QByteArray& data, Descriptor old, con
     Descriptor file;
     QByteArray created;
     if (createBeside(place, 0600, file, created) != 0)
-        return saveInPlace(std::move(old), st, data, reason);
+        return saveInPlace(std::move(old), data, reason);
     const int folder = place.folder.get();
     const int fd = file.get();
     QString unused;
@@ -414,7 +439,7 @@ bool replaceFile(const Place& place, const QByteArray& data, Descriptor old, con
     if (!made || ::renameat(folder, created.constData(), folder, place.name.constData()) != 0) {
         file.close();
         ::unlinkat(folder, created.constData(), 0);
-        return saveInPlace(std::move(old), st, data, reason);
+        return saveInPlace(std::move(old), data, reason);
     }
     return true;
 }
@@ -477,7 +502,7 @@ bool saveWholeFile(const QString& path, const QByteArray& data, QString& reason)
         return false;
     // Its other names would keep the old content if a new file took its place.
     if (st.st_nlink > 1)
-        return saveInPlace(std::move(file), st, data, reason);
+        return saveInPlace(std::move(file), data, reason);
     return replaceFile(place, data, std::move(file), st, reason);
 }
 

@@ -21,8 +21,9 @@ bool openRegularFile(QFile& file, QString& reason);
 // place. The file is written in place instead wherever that cannot be done: where it has more than
 // one name, where the folder takes no new file (no permission, no inode left, a quota), where the new
 // file cannot be written or given what the old one keeps, and where the swap is refused (a sticky
-// folder like /tmp, a file mounted there); that is done once room for the new content is reserved, so
-// that a full disk or the file-size limit refuses the save before any byte changes. The file written
+// folder like /tmp, a file mounted there); that is done once room for the new content is reserved, or,
+// where the file system reserves none, once the part past the old end is written, so that a full disk
+// or the file-size limit refuses the save before any old byte changes. The file written
 // is the one checked: a name that leads to another file by then is refused. A path that is a folder,
 // a FIFO, a socket or a device, or a link that leads round in a loop or on through too many links, is
 // refused before anything is written. On failure, reason tells why.

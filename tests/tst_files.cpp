@@ -20,7 +20,9 @@
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPointer>
+#include <QProcess>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,14 +35,17 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/loop.h>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <sys/fsuid.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/xattr.h>
@@ -89,6 +94,88 @@ void write(const QString& path, const QByteArray& bytes)
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
+
+// The file systems a test mounts in its scratch folders: unmounted when it goes, the last first, also
+// where the test fails; a loop device it uses is let go of with them.
+class ScratchMounts
+{
+public:
+    ScratchMounts() = default;
+    ScratchMounts(const ScratchMounts&) = delete;
+    ScratchMounts& operator=(const ScratchMounts&) = delete;
+    ~ScratchMounts()
+    {
+        for (auto point = m_points.crbegin(); point != m_points.crend(); ++point)
+            umount2(point->constData(), MNT_DETACH);
+        for (int loop : m_loops)
+            close(loop); // the device lets go of its image once nothing uses it
+    }
+
+    // Mounts source at point: empty, or why the system refuses.
+    QString mount(const QString& source, const QString& point, const char* type, unsigned long flags,
+                  const QByteArray& options = {})
+    {
+        const QByteArray at = QFile::encodeName(point);
+        if (::mount(QFile::encodeName(source).constData(), at.constData(), type, flags,
+                    options.isEmpty() ? nullptr : options.constData()) != 0)
+            return QString("the system refuses to mount %1 at %2: %3")
+                .arg(source, point, QString::fromLocal8Bit(std::strerror(errno)));
+        if (!(flags & MS_REMOUNT))
+            m_points << at;
+        return {};
+    }
+
+    // Makes an ext2 file system of size bytes in the file image, and mounts it at point: empty, or why
+    // that cannot be done.
+    QString ext2(const QString& image, qint64 size, const QString& point)
+    {
+        QString make = QStandardPaths::findExecutable("mkfs.ext2");
+        if (make.isEmpty())
+            make = QStandardPaths::findExecutable("mkfs.ext2", {"/usr/sbin", "/sbin"});
+        if (make.isEmpty())
+            return "mkfs.ext2 (e2fsprogs) is not installed";
+        QFile file(image);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(size))
+            return "cannot make the image: " + file.errorString();
+        file.close();
+        QProcess mkfs;
+        mkfs.start(make, {"-q", "-F", "-m", "0", image});
+        if (!mkfs.waitForFinished(30000) || mkfs.exitStatus() != QProcess::NormalExit || mkfs.exitCode() != 0)
+            return "mkfs.ext2 fails: " + QString::fromLocal8Bit(mkfs.readAllStandardError());
+        const int control = open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+        if (control < 0)
+            return "no loop devices: " + QString::fromLocal8Bit(std::strerror(errno));
+        const int backing = open(QFile::encodeName(image).constData(), O_RDWR | O_CLOEXEC);
+        int loop = -1;
+        QString device;
+        // Another program may take the free device first.
+        for (int attempt = 0; attempt < 10 && loop < 0; ++attempt) {
+            const int number = ioctl(control, LOOP_CTL_GET_FREE);
+            if (number < 0)
+                break;
+            device = "/dev/loop" + QString::number(number);
+            loop = open(QFile::encodeName(device).constData(), O_RDWR | O_CLOEXEC);
+            loop_config config{};
+            config.fd = __u32(backing);
+            config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
+            if (loop >= 0 && ioctl(loop, LOOP_CONFIGURE, &config) != 0) {
+                close(loop);
+                loop = -1;
+            }
+        }
+        const int failed = errno;
+        close(backing);
+        close(control);
+        if (loop < 0)
+            return "cannot set up a loop device: " + QString::fromLocal8Bit(std::strerror(failed));
+        m_loops << loop;
+        return mount(device, point, "ext2", 0);
+    }
+
+private:
+    QByteArrayList m_points;
+    QList<int> m_loops;
+};
 
 // The lines of a saved Permanenz.
 QByteArray saved(const QList<int>& numbers)
@@ -278,6 +365,8 @@ private slots:
     void saveLongNames();
     void saveWithoutReplacing_data();
     void saveWithoutReplacing();
+    void saveWithoutReservation_data();
+    void saveWithoutReservation();
     void realPermanences_data();
     void realPermanences();
 
@@ -1446,6 +1535,61 @@ void TestFiles::saveWithoutReplacing()
     if (mount == "bind")
         QCOMPARE(readAll(source), now);
     QCOMPARE(entries(), before);
+}
+
+void TestFiles::saveWithoutReservation_data()
+{
+    QTest::addColumn<int>("names");  // of the file
+    QTest::addColumn<bool>("fits");  // the new content fits where the old one is, though not beside it
+    QTest::newRow("one name, no room") << 1 << false;
+    QTest::newRow("two names, no room") << 2 << false;
+    QTest::newRow("one name, room in place only") << 1 << true;
+}
+
+// A file system that reserves no room (ext2): a save that does not fit leaves the old content whole.
+void TestFiles::saveWithoutReservation()
+{
+    QFETCH(int, names);
+    QFETCH(bool, fits);
+    if (geteuid() != 0)
+        QSKIP("not run as root: only root may mount a file system");
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("ext2");
+    QVERIFY(QDir().mkdir(folder));
+    ScratchMounts mounts;
+    if (const QString refused = mounts.ext2(dir.filePath("image"), 8 << 20, folder); !refused.isEmpty())
+        QSKIP(qPrintable(refused));
+    const QString file = folder + "/p.txt";
+    QByteArray old;
+    for (int n = 0; old.size() < 2000000; ++n)
+        old += saved({n % 37});
+    write(file, old);
+    if (names == 2)
+        QCOMPARE(link(QFile::encodeName(file).constData(), QFile::encodeName(folder + "/q.txt").constData()), 0);
+    struct statvfs disk
+    {
+    };
+    QCOMPARE(statvfs(QFile::encodeName(folder).constData(), &disk), 0);
+    const qint64 free = qint64(disk.f_bavail) * qint64(disk.f_frsize);
+    QVERIFY2(free > old.size() / 2 + 1000000, "the image has too little room");
+    // Room for what the file grows by, or half a megabyte too little for it.
+    const QByteArray now(fits ? free + 1000000 : old.size() + free + 500000, ' ');
+    const auto entries = [&] {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = entries();
+
+    QString reason;
+    const bool done = ctl::saveWholeFile(file, now, reason);
+    QCOMPARE(entries(), before);
+    if (fits) {
+        QVERIFY2(done, qPrintable(reason));
+        QVERIFY(readAll(file) == now);
+        return;
+    }
+    QVERIFY(!done);
+    QCOMPARE(reason, QString::fromUtf8("Auf dem Datenträger ist kein Platz mehr frei."));
+    QVERIFY2(readAll(file) == old, "the old content is lost");
 }
 
 void TestFiles::realPermanences_data()
