@@ -1,10 +1,12 @@
 #include "platform/Files.h"
+#include "platform/FilesTesting.h"
 
 #include "platform/Numbers.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -126,33 +128,50 @@ bool openRegularFile(QFile& file, QString& reason)
 
 namespace {
 
+// The fault a test asked for, and the new file it is for.
+std::atomic<int> faultError{0};
+std::atomic<testing::NewFileCall> faultCall{testing::NewFileCall::Write};
+std::atomic<int> faultFile{-1};
+
+// Whether the call on fd is to fail as a test asked; errno then tells how.
+bool faulty(int fd, testing::NewFileCall call)
+{
+    if (faultError == 0 || faultFile != fd || faultCall != call)
+        return false;
+    errno = faultError.exchange(0);
+    return errno != 0;
+}
+
 QString shortWriteReason(qint64 written, qint64 size)
 {
     return QString::fromUtf8("Nur %1 von %2 Bytes konnten geschrieben werden.").arg(written).arg(size);
 }
 
 // Writes the bytes of data from offset begin to offset end (its end where that is -1), each at its
-// own offset. false with the reason when a write fails or stops short.
-bool writeAll(int fd, const QByteArray& data, QString& reason, qint64 begin = 0, qint64 end = -1)
+// own offset. 0, or the error (-1 where a write stops short), with reason set.
+int writeAll(int fd, const QByteArray& data, QString& reason, qint64 begin = 0, qint64 end = -1)
 {
     if (end < 0)
         end = data.size();
     qint64 written = begin;
     while (written < end) {
-        const ssize_t last = ::pwrite(fd, data.constData() + written, size_t(end - written), written);
+        const ssize_t last = faulty(fd, testing::NewFileCall::Write)
+                                 ? -1
+                                 : ::pwrite(fd, data.constData() + written, size_t(end - written), written);
         if (last < 0 && errno == EINTR)
             continue;
         if (last < 0) {
-            reason = fileErrorReason(errno);
-            return false;
+            const int failed = errno;
+            reason = fileErrorReason(failed);
+            return failed;
         }
         if (last == 0) {
             reason = shortWriteReason(written, data.size());
-            return false;
+            return -1;
         }
         written += last;
     }
-    return true;
+    return 0;
 }
 
 // Room for data in fd, which holds length bytes: what the file-size limit or the disk would refuse is
@@ -179,7 +198,7 @@ bool reserve(int fd, const QByteArray& data, qint64 length, qint64& end, QString
         end = qMin<qint64>(length, data.size());
         if (end == data.size())
             return true;
-        if (writeAll(fd, data, reason, end)) {
+        if (writeAll(fd, data, reason, end) == 0) {
             if (::fsync(fd) == 0)
                 return true;
             reason = fileErrorReason(errno);
@@ -290,7 +309,7 @@ bool saveInPlace(Descriptor file, const QByteArray& data, QString& reason)
     qint64 end = 0;
     if (::fstat(fd, &st) != 0) {
         reason = fileErrorReason(errno);
-    } else if (reserve(fd, data, st.st_size, end, reason) && writeAll(fd, data, reason, 0, end)) {
+    } else if (reserve(fd, data, st.st_size, end, reason) && writeAll(fd, data, reason, 0, end) == 0) {
         if (::ftruncate(fd, data.size()) != 0 || ::fsync(fd) != 0)
             reason = fileErrorReason(errno);
         else
@@ -313,6 +332,8 @@ int createBeside(const Place& place, mode_t mode, Descriptor& file, QByteArray& 
             ::openat(place.folder.get(), created.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
         if (fd >= 0) {
             file = Descriptor(fd);
+            if (faultError != 0)
+                faultFile = fd;
             return 0;
         }
         if (errno != EEXIST)
@@ -324,7 +345,7 @@ int createBeside(const Place& place, mode_t mode, Descriptor& file, QByteArray& 
 // Writes what fd holds to the disk and closes it: 0, or the error.
 int syncAndClose(Descriptor& fd)
 {
-    const int synced = ::fsync(fd.get()) == 0 ? 0 : errno;
+    const int synced = !faulty(fd.get(), testing::NewFileCall::Sync) && ::fsync(fd.get()) == 0 ? 0 : errno;
     const int closed = fd.close();
     return synced ? synced : closed;
 }
@@ -370,26 +391,47 @@ int attributeValue(int fd, const QByteArray& name, QByteArray& value)
 }
 
 // Gives file every extended attribute of old, its access ACL included, and takes away any that file
-// got otherwise (an ACL that its folder gives each new file). false where one cannot be read, set or
-// taken away.
-bool copyAttributes(int old, int file)
+// got otherwise (an ACL that its folder gives each new file). 0, or the error where one cannot be
+// read, set or taken away.
+int copyAttributes(int old, int file)
 {
     QByteArrayList names, given;
-    if (attributeNames(old, names) != 0)
-        return false;
+    if (const int failed = attributeNames(old, names))
+        return failed;
     for (const QByteArray& name : names) {
         QByteArray value;
-        if (attributeValue(old, name, value) != 0 ||
-            ::fsetxattr(file, name.constData(), value.constData(), size_t(value.size()), 0) != 0)
-            return false;
+        if (const int failed = attributeValue(old, name, value))
+            return failed;
+        if (::fsetxattr(file, name.constData(), value.constData(), size_t(value.size()), 0) != 0)
+            return errno;
     }
-    if (attributeNames(file, given) != 0)
-        return false;
+    if (const int failed = attributeNames(file, given))
+        return failed;
     for (const QByteArray& name : given) {
         if (!names.contains(name) && ::fremovexattr(file, name.constData()) != 0)
-            return false;
+            return errno;
     }
-    return true;
+    return 0;
+}
+
+// Whether a new file that cannot be made, written or synced for this error leaves the old file safe
+// to write in place: no permission, no room or inode left, a quota. A disk fault does not.
+bool leavesOldFileSafe(int error)
+{
+    return error == EACCES || error == EPERM || error == ENOSPC || error == EDQUOT;
+}
+
+// Whether the error tells that the new file cannot take an owner, a mode or an attribute of the old one.
+bool refusesWhatItIsGiven(int error)
+{
+    return leavesOldFileSafe(error) || error == EINVAL || error == ENOTSUP || error == E2BIG || error == ERANGE ||
+           error == ENODATA;
+}
+
+// Whether the folder or the mount refuses to let a new file take the old one's name.
+bool refusesSwap(int error)
+{
+    return error == EBUSY || error == EXDEV || error == EPERM || error == EACCES;
 }
 
 // Writes data to a new file that then takes the missing name of place. It gets the permissions any
@@ -403,7 +445,7 @@ bool saveNew(const Place& place, const QByteArray& data, QString& reason)
         return false;
     }
     const int folder = place.folder.get();
-    bool saved = writeAll(file.get(), data, reason);
+    bool saved = writeAll(file.get(), data, reason) == 0;
     if (const int failed = syncAndClose(file); failed && saved) {
         reason = fileErrorReason(failed);
         saved = false;
@@ -419,29 +461,49 @@ bool saveNew(const Place& place, const QByteArray& data, QString& reason)
 
 // Writes data to a new file beside the old one (opened as old, with its status st) that then takes
 // its place, given the old one's owner, group, mode and extended attributes; the old file stays as it
-// was until then. Wherever that cannot be done, the old file is written in place: where the folder
-// takes no new file (no permission, no inode, a quota), where the new file cannot be written or given
-// what the old one has (a file system or a namespace that refuses an attribute), and where the swap is
-// refused (a sticky folder like /tmp, a file mounted there).
+// was until then. Where the new file is refused for a reason that leaves the old file safe to write,
+// that is written in place instead: where the folder takes no new file (no permission, no inode, a
+// quota), where the new file finds no room or cannot take what the old one has (a file system or a
+// namespace that refuses an attribute), and where the swap is refused (a sticky folder like /tmp, a
+// file mounted there). Any other fault refuses the save, the old file as it was.
 bool replaceFile(const Place& place, const QByteArray& data, Descriptor old, const struct stat& st, QString& reason)
 {
     Descriptor file;
     QByteArray created;
-    if (createBeside(place, 0600, file, created) != 0)
-        return saveInPlace(std::move(old), data, reason);
+    int failed = createBeside(place, 0600, file, created);
+    if (failed) {
+        if (leavesOldFileSafe(failed))
+            return saveInPlace(std::move(old), data, reason);
+        reason = fileErrorReason(failed);
+        return false;
+    }
     const int folder = place.folder.get();
     const int fd = file.get();
-    QString unused;
+    bool inPlace = false;
     // The owner first: a change of owner clears the set-id bits. The attributes after the content: a
     // write takes away a file's capabilities.
-    const bool made = ::fchown(fd, st.st_uid, st.st_gid) == 0 && ::fchmod(fd, st.st_mode & 07777) == 0 &&
-                      writeAll(fd, data, unused) && copyAttributes(old.get(), fd) && syncAndClose(file) == 0;
-    if (!made || ::renameat(folder, created.constData(), folder, place.name.constData()) != 0) {
-        file.close();
-        ::unlinkat(folder, created.constData(), 0);
-        return saveInPlace(std::move(old), data, reason);
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0 || ::fchmod(fd, st.st_mode & 07777) != 0) {
+        failed = errno;
+        inPlace = refusesWhatItIsGiven(failed);
+    } else if ((failed = writeAll(fd, data, reason)) != 0) {
+        inPlace = leavesOldFileSafe(failed);
+    } else if ((failed = copyAttributes(old.get(), fd)) != 0) {
+        inPlace = refusesWhatItIsGiven(failed);
+    } else if ((failed = syncAndClose(file)) != 0) {
+        inPlace = leavesOldFileSafe(failed);
+    } else if (::renameat(folder, created.constData(), folder, place.name.constData()) != 0) {
+        failed = errno;
+        inPlace = refusesSwap(failed);
+    } else {
+        return true;
     }
-    return true;
+    file.close();
+    ::unlinkat(folder, created.constData(), 0);
+    if (inPlace)
+        return saveInPlace(std::move(old), data, reason);
+    if (failed > 0)
+        reason = fileErrorReason(failed);
+    return false;
 }
 
 // Opens for writing the file that place names, which was checked as st: a regular file. Opened with
@@ -507,3 +569,15 @@ bool saveWholeFile(const QString& path, const QByteArray& data, QString& reason)
 }
 
 } // namespace ctl
+
+namespace ctl::testing {
+
+void failNewFile(NewFileCall call, int error)
+{
+    faultError = 0;
+    faultFile = -1;
+    faultCall = call;
+    faultError = error;
+}
+
+} // namespace ctl::testing

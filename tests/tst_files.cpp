@@ -4,6 +4,7 @@
 #include "mainwindow/M_Eingabe.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/FilesTesting.h"
 #include "tests/TestSupport.h"
 
 #include <QAbstractButton>
@@ -367,6 +368,8 @@ private slots:
     void saveWithoutReplacing();
     void saveWithoutReservation_data();
     void saveWithoutReservation();
+    void saveWithFaultyNewFile_data();
+    void saveWithFaultyNewFile();
     void realPermanences_data();
     void realPermanences();
 
@@ -1590,6 +1593,54 @@ void TestFiles::saveWithoutReservation()
     QVERIFY(!done);
     QCOMPARE(reason, QString::fromUtf8("Auf dem Datenträger ist kein Platz mehr frei."));
     QVERIFY2(readAll(file) == old, "the old content is lost");
+}
+
+void TestFiles::saveWithFaultyNewFile_data()
+{
+    QTest::addColumn<bool>("sync");    // the new file's sync fails; else its write
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("inPlace"); // the old file is written in place; else the save is refused
+    QTest::newRow("input/output error writing the new file") << false << EIO << false;
+    QTest::newRow("input/output error syncing the new file") << true << EIO << false;
+    QTest::newRow("no room for the new file") << false << ENOSPC << true;
+}
+
+// A disk fault on the new file refuses the save and leaves the old file as it was; only a refusal
+// that leaves the old file safe to write has it written in place.
+void TestFiles::saveWithFaultyNewFile()
+{
+    QFETCH(bool, sync);
+    QFETCH(int, error);
+    QFETCH(bool, inPlace);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("p.txt");
+    write(file, saved({1, 2, 3}));
+    const auto entries = [&] {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const auto inode = [&] {
+        struct stat st
+        {
+        };
+        return stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : 0;
+    };
+    const ino_t old = inode();
+
+    using ctl::testing::NewFileCall;
+    ctl::testing::failNewFile(sync ? NewFileCall::Sync : NewFileCall::Write, error);
+    const auto healed = qScopeGuard([] { ctl::testing::failNewFile(NewFileCall::Write, 0); });
+    QString reason;
+    const bool done = ctl::saveWholeFile(file, saved({8, 9}), reason);
+    QCOMPARE(entries(), QStringList{"p.txt"});
+    QCOMPARE(inode(), old);
+    if (inPlace) {
+        QVERIFY2(done, qPrintable(reason));
+        QCOMPARE(readAll(file), saved({8, 9}));
+    } else {
+        QVERIFY(!done);
+        QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(error)));
+        QCOMPARE(readAll(file), saved({1, 2, 3}));
+    }
 }
 
 void TestFiles::realPermanences_data()
