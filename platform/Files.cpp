@@ -59,6 +59,11 @@ QString replacedReason()
         "Die Datei wurde während des Speicherns ersetzt: Ihr Name führt jetzt zu einer anderen Datei.");
 }
 
+QString unfollowedLinkReason()
+{
+    return QString::fromUtf8("Das System folgt dieser Verknüpfung hier nicht.");
+}
+
 // The system's words for an error: in the process's language, and in English.
 QString systemText(int code)
 {
@@ -506,12 +511,25 @@ bool replaceFile(const Place& place, const QByteArray& data, Descriptor old, con
     return false;
 }
 
-// Opens for writing the file that place names, which was checked as st: a regular file. Opened with
-// the identity that file access runs under, so that a file the user may not write is refused; a new
-// file in its place would get round that. What is opened is checked again: where the name leads to
-// another file now, it is refused. On success, st tells the status of the file opened.
-bool openChecked(const Place& place, struct stat& st, Descriptor& file, QString& reason)
+bool sameFile(const struct stat& one, const struct stat& other)
 {
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// Opens for writing the file that place names, which was checked as st: a regular file, the one that
+// the system reaches as seen. Opened with the identity that file access runs under, so that a file the
+// user may not write is refused; a new file in its place would get round that. What is opened is
+// checked again: where the name leads to another file now, it is refused. On success, st tells the
+// status of the file opened.
+bool openChecked(const Place& place, const Descriptor& seen, struct stat& st, Descriptor& file, QString& reason)
+{
+    struct stat reached
+    {
+    };
+    if (::fstat(seen.get(), &reached) != 0 || !sameFile(reached, st)) {
+        reason = replacedReason();
+        return false;
+    }
     const int fd =
         ::openat(place.folder.get(), place.name.constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
@@ -527,7 +545,7 @@ bool openChecked(const Place& place, struct stat& st, Descriptor& file, QString&
         reason = fileErrorReason(errno);
         return false;
     }
-    if (!S_ISREG(opened.st_mode) || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+    if (!S_ISREG(opened.st_mode) || !sameFile(opened, st)) {
         reason = replacedReason();
         return false;
     }
@@ -545,11 +563,24 @@ bool saveWholeFile(const QString& path, const QByteArray& data, QString& reason)
     {
     };
     bool exists = false;
+    // What the system reaches, following the links itself: the save goes only where it goes.
+    Descriptor seen;
+    int unseen = 0;
     int failed = openPlace(AT_FDCWD, QFile::encodeName(path), place);
-    if (!failed)
+    if (!failed) {
+        const int fd = ::openat(place.folder.get(), place.name.constData(), O_PATH | O_CLOEXEC);
+        unseen = fd < 0 ? errno : 0;
+        seen = Descriptor(fd);
         failed = followLinks(place, st, exists);
+    }
     if (failed) {
         reason = fileErrorReason(failed);
+        return false;
+    }
+    // The system refuses a link that the save would follow (a mount that follows none, a protected link
+    // in a sticky folder), or the name changed meanwhile; only a missing file is missing to both.
+    if (unseen ? unseen != ENOENT || exists : !exists) {
+        reason = unseen == ELOOP ? unfollowedLinkReason() : unseen ? fileErrorReason(unseen) : replacedReason();
         return false;
     }
     if (!exists)
@@ -560,7 +591,7 @@ bool saveWholeFile(const QString& path, const QByteArray& data, QString& reason)
     }
     // From here on, the file is the one opened: checked, and written in place, through its descriptor.
     Descriptor file;
-    if (!openChecked(place, st, file, reason))
+    if (!openChecked(place, seen, st, file, reason))
         return false;
     // Its other names would keep the old content if a new file took its place.
     if (st.st_nlink > 1)
@@ -571,6 +602,7 @@ bool saveWholeFile(const QString& path, const QByteArray& data, QString& reason)
 } // namespace ctl
 
 namespace ctl::testing {
+
 
 void failNewFile(NewFileCall call, int error)
 {

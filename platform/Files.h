@@ -13,7 +13,9 @@ bool openRegularFile(QFile& file, QString& reason);
 
 // Writes data as the whole new content of the file at path, through a link to a regular file too; a
 // link to nothing creates the file it names. Links are followed as the system follows them, each
-// target read relative to the folder of its link. Only the content changes: the file keeps its
+// target read relative to the folder of its link, and only where the system itself follows them: a
+// link that it refuses (on a mount that follows none, another user's link in a sticky folder) has
+// the save refused, and nothing written or created. Only the content changes: the file keeps its
 // owner, group, permission bits (a set-id bit may drop, as on any write), every extended attribute
 // with its access ACL, and its other names; a link stays a link. A file that the user may not write
 // is refused. The old file stays as it was until the new content is complete: that is written to a

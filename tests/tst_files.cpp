@@ -370,6 +370,8 @@ private slots:
     void saveWithoutReservation();
     void saveWithFaultyNewFile_data();
     void saveWithFaultyNewFile();
+    void saveWhereSystemFollowsNoLink_data();
+    void saveWhereSystemFollowsNoLink();
     void realPermanences_data();
     void realPermanences();
 
@@ -1641,6 +1643,68 @@ void TestFiles::saveWithFaultyNewFile()
         QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(error)));
         QCOMPARE(readAll(file), saved({1, 2, 3}));
     }
+}
+
+void TestFiles::saveWhereSystemFollowsNoLink_data()
+{
+    // A bind mount that follows no link ("nosymfollow"), or a folder open to all with the sticky bit
+    // whose link belongs to another user ("protected").
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("toNothing"); // the link leads to a missing file; else to a file
+    QTest::addColumn<QString>("reason");
+    const QString unfollowed = QString::fromUtf8("Das System folgt dieser Verknüpfung hier nicht.");
+    const QString denied = QString::fromUtf8("Zugriff verweigert: Die Berechtigung fehlt.");
+    QTest::newRow("link on a mount that follows none") << "nosymfollow" << false << unfollowed;
+    QTest::newRow("link to nothing on a mount that follows none") << "nosymfollow" << true << unfollowed;
+    QTest::newRow("another user's link in a sticky folder") << "protected" << false << denied;
+    QTest::newRow("another user's link to nothing in a sticky folder") << "protected" << true << denied;
+}
+
+// A save follows a link only where the system itself follows it; elsewhere it writes and creates nothing.
+void TestFiles::saveWhereSystemFollowsNoLink()
+{
+    QFETCH(QString, where);
+    QFETCH(bool, toNothing);
+    QFETCH(QString, reason);
+    if (geteuid() != 0)
+        QSKIP("not run as root: only root may mount a file system or give a link to another user");
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("ordner");
+    QVERIFY(QDir().mkdir(folder));
+    const QString file = folder + "/ziel.txt";
+    write(file, saved({1, 2, 3}));
+    const QByteArray link = QFile::encodeName(folder + "/p.txt");
+    QCOMPARE(symlink(toNothing ? "fehlt.txt" : "ziel.txt", link.constData()), 0);
+    QString chosen = QFile::decodeName(link);
+    ScratchMounts mounts;
+    if (where == "nosymfollow") {
+        const QString view = dir.filePath("ansicht");
+        QVERIFY(QDir().mkdir(view));
+        QString refused = mounts.mount(folder, view, nullptr, MS_BIND);
+        if (refused.isEmpty())
+            refused = mounts.mount(folder, view, nullptr, MS_REMOUNT | MS_BIND | MS_NOSYMFOLLOW);
+        if (!refused.isEmpty())
+            QSKIP(qPrintable(refused));
+        chosen = view + "/p.txt";
+    } else {
+        if (readAll("/proc/sys/fs/protected_symlinks").trimmed() != "1")
+            QSKIP("fs.protected_symlinks is not 1: the system follows another user's link in a sticky folder");
+        QCOMPARE(chmod(QFile::encodeName(folder).constData(), 01777), 0);
+        QCOMPARE(lchown(link.constData(), OrdinaryUser::NobodyId, OrdinaryUser::NobodyId), 0);
+    }
+    const auto entries = [&] {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = entries();
+    QFile plain(chosen);
+    QVERIFY2(!plain.open(QIODevice::WriteOnly), "the system follows the link");
+    QCOMPARE(entries(), before);
+
+    QString refusal;
+    QVERIFY(!ctl::saveWholeFile(chosen, saved({8, 9}), refusal));
+    QCOMPARE(refusal, reason);
+    QCOMPARE(entries(), before);
+    QCOMPARE(readAll(file), saved({1, 2, 3}));
 }
 
 void TestFiles::realPermanences_data()
