@@ -8,13 +8,16 @@
 #include <QRandomGenerator>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <locale.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -57,6 +60,11 @@ QString replacedReason()
 {
     return QString::fromUtf8(
         "Die Datei wurde während des Speicherns ersetzt: Ihr Name führt jetzt zu einer anderen Datei.");
+}
+
+QString lockedReason()
+{
+    return QString::fromUtf8("Die Datei ist gesperrt: Sie wird gerade von einem anderen Programm gespeichert.");
 }
 
 QString unfollowedLinkReason()
@@ -303,7 +311,27 @@ int followLinks(Place& place, struct stat& st, bool& exists)
     return ELOOP;
 }
 
-// Writes data into the file in place, once room for it is reserved. Takes the file, to close it.
+// Takes the lock that keeps two saves from writing one file in place at once, waiting a few seconds
+// at most for another to let go of it. A file system that takes no lock is written without one.
+// false where another holds it longer.
+bool lock(int fd)
+{
+    using namespace std::chrono_literals;
+    const auto until = std::chrono::steady_clock::now() + 3s;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return true;
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+// Writes data into the file in place, once room for it is reserved, holding the file's lock until it
+// is synced. Takes the file, to close it.
 bool saveInPlace(Descriptor file, const QByteArray& data, QString& reason)
 {
     const int fd = file.get();
@@ -312,7 +340,9 @@ bool saveInPlace(Descriptor file, const QByteArray& data, QString& reason)
     {
     };
     qint64 end = 0;
-    if (::fstat(fd, &st) != 0) {
+    if (!lock(fd)) {
+        reason = lockedReason();
+    } else if (::fstat(fd, &st) != 0) { // its length now, which another save may have changed
         reason = fileErrorReason(errno);
     } else if (reserve(fd, data, st.st_size, end, reason) && writeAll(fd, data, reason, 0, end) == 0) {
         if (::ftruncate(fd, data.size()) != 0 || ::fsync(fd) != 0)

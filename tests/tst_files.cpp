@@ -40,6 +40,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sys/file.h>
 #include <sys/fsuid.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
@@ -372,6 +373,9 @@ private slots:
     void saveWithFaultyNewFile();
     void saveWhereSystemFollowsNoLink_data();
     void saveWhereSystemFollowsNoLink();
+    void saveWhileLocked_data();
+    void saveWhileLocked();
+    void savesAtOnce();
     void realPermanences_data();
     void realPermanences();
 
@@ -1705,6 +1709,84 @@ void TestFiles::saveWhereSystemFollowsNoLink()
     QCOMPARE(refusal, reason);
     QCOMPARE(entries(), before);
     QCOMPARE(readAll(file), saved({1, 2, 3}));
+}
+
+void TestFiles::saveWhileLocked_data()
+{
+    QTest::addColumn<bool>("released"); // the lock is let go of while the save waits; else held throughout
+    QTest::newRow("lock let go of meanwhile") << true;
+    QTest::newRow("lock held throughout") << false;
+}
+
+// A file written in place is written by one save at a time: a save waits for another one's lock
+// a few seconds at most, and then writes nothing.
+void TestFiles::saveWhileLocked()
+{
+    QFETCH(bool, released);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("p.txt");
+    write(file, saved({1, 2, 3}));
+    QCOMPARE(link(QFile::encodeName(file).constData(), QFile::encodeName(dir.filePath("q.txt")).constData()), 0);
+    const int holder = open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(holder >= 0);
+    const auto closed = qScopeGuard([&] { close(holder); });
+    QCOMPARE(flock(holder, LOCK_EX), 0);
+
+    std::atomic<bool> done = false;
+    bool written = false;
+    QString reason;
+    std::thread saver([&] {
+        written = ctl::saveWholeFile(file, saved({8, 9}), reason);
+        done = true;
+    });
+    QByteArray meanwhile;
+    bool waited = true;
+    if (released) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        waited = !done;
+        meanwhile = readAll(file);
+        flock(holder, LOCK_UN);
+    }
+    saver.join();
+    QVERIFY2(waited, "the save did not wait for the lock");
+    if (released) {
+        QCOMPARE(meanwhile, saved({1, 2, 3}));
+        QVERIFY2(written, qPrintable(reason));
+        QCOMPARE(readAll(file), saved({8, 9}));
+    } else {
+        QVERIFY(!written);
+        QCOMPARE(reason,
+                 QString::fromUtf8("Die Datei ist gesperrt: Sie wird gerade von einem anderen Programm gespeichert."));
+        QCOMPARE(readAll(file), saved({1, 2, 3}));
+    }
+}
+
+// Two saves of a file with two names at the same time: the file ends with one content whole.
+void TestFiles::savesAtOnce()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("p.txt");
+    write(file, saved({1, 2, 3}));
+    QCOMPARE(link(QFile::encodeName(file).constData(), QFile::encodeName(dir.filePath("q.txt")).constData()), 0);
+    // Small contents: the saves then overlap in most rounds.
+    const QByteArray contents[2] = {QByteArray(4000, 'a'), QByteArray(2500, 'b')};
+    for (int round = 1; round <= 50; ++round) {
+        std::atomic<int> ready = 0;
+        bool written[2] = {};
+        QString reasons[2];
+        const auto save = [&](int k) {
+            for (++ready; ready < 2;) {
+            }
+            written[k] = ctl::saveWholeFile(file, contents[k], reasons[k]);
+        };
+        std::thread first(save, 0), second(save, 1);
+        first.join();
+        second.join();
+        QVERIFY2(written[0] && written[1], qPrintable(reasons[0] + reasons[1]));
+        const QByteArray now = readAll(file);
+        QVERIFY2(now == contents[0] || now == contents[1],
+                 qPrintable(QString("round %1: %2 bytes, neither content").arg(round).arg(now.size())));
+    }
 }
 
 void TestFiles::realPermanences_data()
