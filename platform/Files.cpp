@@ -12,10 +12,12 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <locale.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
@@ -546,11 +548,25 @@ bool sameFile(const struct stat& one, const struct stat& other)
     return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
+// Whether the file opened as file, of status opened, is the one held as seen, copied up to its upper
+// layer by an overlay as it was opened for writing: such a copy may have another inode.
+bool copiedUp(const Descriptor& seen, int file, const struct stat& opened)
+{
+    struct statfs system
+    {
+    };
+    struct stat now
+    {
+    };
+    return ::fstatfs(file, &system) == 0 && system.f_type == OVERLAYFS_SUPER_MAGIC && ::fstat(seen.get(), &now) == 0 &&
+           sameFile(now, opened);
+}
+
 // Opens for writing the file that place names, which was checked as st: a regular file, the one that
 // the system reaches as seen. Opened with the identity that file access runs under, so that a file the
 // user may not write is refused; a new file in its place would get round that. What is opened is
-// checked again: where the name leads to another file now, it is refused. On success, st tells the
-// status of the file opened.
+// checked again: where the name leads to another file now, it is refused; a copy that an overlay makes
+// of the file checked is that file. On success, st tells the status of the file opened.
 bool openChecked(const Place& place, const Descriptor& seen, struct stat& st, Descriptor& file, QString& reason)
 {
     struct stat reached
@@ -575,7 +591,7 @@ bool openChecked(const Place& place, const Descriptor& seen, struct stat& st, De
         reason = fileErrorReason(errno);
         return false;
     }
-    if (!S_ISREG(opened.st_mode) || !sameFile(opened, st)) {
+    if (!S_ISREG(opened.st_mode) || !(sameFile(opened, st) || copiedUp(seen, file.get(), opened))) {
         reason = replacedReason();
         return false;
     }

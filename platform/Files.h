@@ -29,10 +29,10 @@ bool openRegularFile(QFile& file, QString& reason);
 // the part past the old end is written, so that a full disk or the file-size limit refuses the save
 // before any old byte changes. The write in place holds the file's lock (flock) until the file is
 // synced: a save that finds it taken waits a few seconds at most, and is then refused with nothing
-// written. The file written is the one checked: a name that leads to another file by then is
-// refused. A path that is a folder, a FIFO, a socket or a device, or a link that leads round in a
-// loop or on through too many links, is refused before anything is written. On failure, reason
-// tells why.
+// written. The file written is the one checked, or the copy that an overlay makes of it as it is
+// opened for writing: a name that leads to another file by then is refused. A path that is a
+// folder, a FIFO, a socket or a device, or a link that leads round in a loop or on through too many
+// links, is refused before anything is written. On failure, reason tells why.
 bool saveWholeFile(const QString& path, const QByteArray& data, QString& reason);
 
 // Why a file operation failed, as the user reads it: German for the common causes (missing, access

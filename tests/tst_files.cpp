@@ -376,6 +376,7 @@ private slots:
     void saveWhileLocked_data();
     void saveWhileLocked();
     void savesAtOnce();
+    void saveOnOverlay();
     void realPermanences_data();
     void realPermanences();
 
@@ -1787,6 +1788,36 @@ void TestFiles::savesAtOnce()
         QVERIFY2(now == contents[0] || now == contents[1],
                  qPrintable(QString("round %1: %2 bytes, neither content").arg(round).arg(now.size())));
     }
+}
+
+// A file with two names in an overlay's lower layer, which the overlay copies up as it is opened for
+// writing, is saved at the first try.
+void TestFiles::saveOnOverlay()
+{
+    if (geteuid() != 0)
+        QSKIP("not run as root: only root may mount a file system");
+    QTemporaryDir dir;
+    QDir layers(dir.path());
+    for (const char* folder : {"unten", "oben", "arbeit", "ansicht"})
+        QVERIFY(layers.mkdir(folder));
+    const QString lower = dir.filePath("unten/p.txt");
+    write(lower, saved({1, 2, 3}));
+    QCOMPARE(link(QFile::encodeName(lower).constData(), QFile::encodeName(dir.filePath("unten/q.txt")).constData()),
+             0);
+    ScratchMounts mounts;
+    const QString options = QString("lowerdir=%1,upperdir=%2,workdir=%3")
+                                .arg(dir.filePath("unten"), dir.filePath("oben"), dir.filePath("arbeit"));
+    if (const QString refused = mounts.mount("overlay", dir.filePath("ansicht"), "overlay", 0, QFile::encodeName(options));
+        !refused.isEmpty())
+        QSKIP(qPrintable(refused));
+    const QString file = dir.filePath("ansicht/p.txt");
+
+    QString reason;
+    QVERIFY2(ctl::saveWholeFile(file, saved({8, 9}), reason), qPrintable(reason));
+    QCOMPARE(readAll(file), saved({8, 9}));
+    QCOMPARE(readAll(lower), saved({1, 2, 3})); // the lower layer stays as it was
+    QCOMPARE(QDir(dir.filePath("ansicht")).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({"p.txt", "q.txt"}));
 }
 
 void TestFiles::realPermanences_data()
