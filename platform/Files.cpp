@@ -379,12 +379,31 @@ int createBeside(const Place& place, mode_t mode, Descriptor& file, QByteArray& 
     return EEXIST;
 }
 
+// Writes what fd holds to the disk: 0, or the error.
+int syncFile(int fd)
+{
+    return !faulty(fd, testing::NewFileCall::Sync) && ::fsync(fd) == 0 ? 0 : errno;
+}
+
 // Writes what fd holds to the disk and closes it: 0, or the error.
 int syncAndClose(Descriptor& fd)
 {
-    const int synced = !faulty(fd.get(), testing::NewFileCall::Sync) && ::fsync(fd.get()) == 0 ? 0 : errno;
+    const int synced = syncFile(fd.get());
     const int closed = fd.close();
     return synced ? synced : closed;
+}
+
+// Writes the folder of place to the disk, so that a name given in it outlasts a crash: 0, or the
+// error. A file system that cannot sync a folder needs no sync of it. Where the folder cannot be
+// opened for reading, its whole file system is synced, through sameFs, a file open on it.
+int syncFolder(const Place& place, int sameFs)
+{
+    const Descriptor folder(::openat(place.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0 && (errno == EACCES || errno == EPERM))
+        return ::syncfs(sameFs) == 0 ? 0 : errno;
+    if (folder.get() < 0)
+        return errno;
+    return ::fsync(folder.get()) == 0 || errno == EINVAL ? 0 : errno;
 }
 
 // Lists the names of the extended attributes of fd; a file system that keeps none lists none.
@@ -471,38 +490,40 @@ bool refusesSwap(int error)
     return error == EBUSY || error == EXDEV || error == EPERM || error == EACCES;
 }
 
-// Writes data to a new file that then takes the missing name of place. It gets the permissions any
-// new file gets there.
+// Writes data to a new file that then takes the missing name of place, and syncs the folder. It gets
+// the permissions any new file gets there.
 bool saveNew(const Place& place, const QByteArray& data, QString& reason)
 {
     Descriptor file;
     QByteArray created;
-    if (const int failed = createBeside(place, 0666, file, created)) {
+    int failed = createBeside(place, 0666, file, created);
+    if (failed) {
         reason = fileErrorReason(failed);
         return false;
     }
     const int folder = place.folder.get();
-    bool saved = writeAll(file.get(), data, reason) == 0;
-    if (const int failed = syncAndClose(file); failed && saved) {
-        reason = fileErrorReason(failed);
-        saved = false;
-    }
-    if (saved && ::renameat(folder, created.constData(), folder, place.name.constData()) != 0) {
-        reason = fileErrorReason(errno);
-        saved = false;
-    }
-    if (!saved)
+    if ((failed = writeAll(file.get(), data, reason)) == 0 && (failed = syncFile(file.get())) == 0 &&
+        ::renameat(folder, created.constData(), folder, place.name.constData()) != 0)
+        failed = errno;
+    if (failed) {
+        file.close();
         ::unlinkat(folder, created.constData(), 0);
-    return saved;
+    } else if ((failed = syncFolder(place, file.get())) == 0) {
+        failed = file.close();
+    }
+    if (failed > 0)
+        reason = fileErrorReason(failed);
+    return failed == 0;
 }
 
 // Writes data to a new file beside the old one (opened as old, with its status st) that then takes
 // its place, given the old one's owner, group, mode and extended attributes; the old file stays as it
-// was until then. Where the new file is refused for a reason that leaves the old file safe to write,
-// that is written in place instead: where the folder takes no new file (no permission, no inode, a
-// quota), where the new file finds no room or cannot take what the old one has (a file system or a
-// namespace that refuses an attribute), and where the swap is refused (a sticky folder like /tmp, a
-// file mounted there). Any other fault refuses the save, the old file as it was.
+// was until then, and the folder is synced after. Where the new file is refused for a reason that
+// leaves the old file safe to write, that is written in place instead: where the folder takes no new
+// file (no permission, no inode, a quota), where the new file finds no room or cannot take what the
+// old one has (a file system or a namespace that refuses an attribute), and where the swap is refused
+// (a sticky folder like /tmp, a file mounted there). Any other fault refuses the save, the old file
+// as it was.
 bool replaceFile(const Place& place, const QByteArray& data, Descriptor old, const struct stat& st, QString& reason)
 {
     Descriptor file;
@@ -532,7 +553,10 @@ bool replaceFile(const Place& place, const QByteArray& data, Descriptor old, con
         failed = errno;
         inPlace = refusesSwap(failed);
     } else {
-        return true;
+        failed = syncFolder(place, old.get());
+        if (failed)
+            reason = fileErrorReason(failed);
+        return failed == 0;
     }
     file.close();
     ::unlinkat(folder, created.constData(), 0);

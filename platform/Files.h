@@ -20,19 +20,20 @@ bool openRegularFile(QFile& file, QString& reason);
 // with its access ACL, and its other names; a link stays a link. A file that the user may not write
 // is refused. The old file stays as it was until the new content is complete: that is written to a
 // new file beside it, of a short name of its own, given all that the old one keeps, which then
-// takes its place. The file is written in place instead wherever that cannot be done: where it has
-// more than one name, where the folder takes no new file (no permission, no inode left, a quota),
-// where the new file finds no room or cannot be given what the old one keeps, and where the swap is
-// refused (a sticky folder like /tmp, a file mounted there); any other fault of the new file (a
-// disk's input/output error) refuses the save, and the old file stays as it was. The write in place
-// is done once room for the new content is reserved, or, where the file system reserves none, once
-// the part past the old end is written, so that a full disk or the file-size limit refuses the save
-// before any old byte changes. The write in place holds the file's lock (flock) until the file is
-// synced: a save that finds it taken waits a few seconds at most, and is then refused with nothing
-// written. The file written is the one checked, or the copy that an overlay makes of it as it is
-// opened for writing: a name that leads to another file by then is refused. A path that is a
-// folder, a FIFO, a socket or a device, or a link that leads round in a loop or on through too many
-// links, is refused before anything is written. On failure, reason tells why.
+// takes its place. Where a new file takes a name, its folder is synced too, so that a save reported
+// done outlasts a crash. The file is written in place instead wherever that cannot be done: where
+// it has more than one name, where the folder takes no new file (no permission, no inode left, a
+// quota), where the new file finds no room or cannot be given what the old one keeps, and where the
+// swap is refused (a sticky folder like /tmp, a file mounted there); any other fault of the new
+// file (a disk's input/output error) refuses the save, and the old file stays as it was. The write
+// in place is done once room for the new content is reserved, or, where the file system reserves
+// none, once the part past the old end is written, so that a full disk or the file-size limit
+// refuses the save before any old byte changes. The write in place holds the file's lock (flock)
+// until the file is synced: a save that finds it taken waits a few seconds at most, and is then
+// refused with nothing written. The file written is the one checked, or the copy that an overlay
+// makes of it as it is opened for writing: a name that leads to another file by then is refused. A
+// path that is a folder, a FIFO, a socket or a device, or a link that leads round in a loop or on
+// through too many links, is refused before anything is written. On failure, reason tells why.
 bool saveWholeFile(const QString& path, const QByteArray& data, QString& reason);
 
 // Why a file operation failed, as the user reads it: German for the common causes (missing, access

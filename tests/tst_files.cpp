@@ -1187,6 +1187,7 @@ void TestFiles::saveKeepsFile_data()
     QTest::newRow("two hard links") << "two links" << 0644 << -1 << 0 << "";
     QTest::newRow("another user's file in a sticky folder") << "file" << 0666 << 4321 << 01777 << "";
     QTest::newRow("read-only, as an ordinary user") << "file" << 0444 << -1 << 0777 << denied;
+    QTest::newRow("own file in a folder it cannot list") << "file" << 0644 << -1 << 0333 << "";
     QTest::newRow("loop of links") << "loop" << -1 << -1 << 0 << unresolvedLinkReason();
     QTest::newRow("chain of 41 links") << "chain" << 0644 << -1 << 0 << unresolvedLinkReason();
     QTest::newRow("link to a missing file") << "link to nothing" << -1 << -1 << 0 << "";
