@@ -673,7 +673,6 @@ bool saveWholeFile(const QString& path, const QByteArray& data, QString& reason)
 
 namespace ctl::testing {
 
-
 void failNewFile(NewFileCall call, int error)
 {
     faultError = 0;
