@@ -1550,8 +1550,8 @@ void TestFiles::saveWithoutReplacing()
 
 void TestFiles::saveWithoutReservation_data()
 {
-    QTest::addColumn<int>("names");  // of the file
-    QTest::addColumn<bool>("fits");  // the new content fits where the old one is, though not beside it
+    QTest::addColumn<int>("names"); // of the file
+    QTest::addColumn<bool>("fits"); // the new content fits where the old one is, though not beside it
     QTest::newRow("one name, no room") << 1 << false;
     QTest::newRow("two names, no room") << 2 << false;
     QTest::newRow("one name, room in place only") << 1 << true;
@@ -1605,7 +1605,7 @@ void TestFiles::saveWithoutReservation()
 
 void TestFiles::saveWithFaultyNewFile_data()
 {
-    QTest::addColumn<bool>("sync");    // the new file's sync fails; else its write
+    QTest::addColumn<bool>("sync"); // the new file's sync fails; else its write
     QTest::addColumn<int>("error");
     QTest::addColumn<bool>("inPlace"); // the old file is written in place; else the save is refused
     QTest::newRow("input/output error writing the new file") << false << EIO << false;
@@ -1803,12 +1803,12 @@ void TestFiles::saveOnOverlay()
         QVERIFY(layers.mkdir(folder));
     const QString lower = dir.filePath("unten/p.txt");
     write(lower, saved({1, 2, 3}));
-    QCOMPARE(link(QFile::encodeName(lower).constData(), QFile::encodeName(dir.filePath("unten/q.txt")).constData()),
-             0);
+    QCOMPARE(link(QFile::encodeName(lower).constData(), QFile::encodeName(dir.filePath("unten/q.txt")).constData()), 0);
     ScratchMounts mounts;
     const QString options = QString("lowerdir=%1,upperdir=%2,workdir=%3")
                                 .arg(dir.filePath("unten"), dir.filePath("oben"), dir.filePath("arbeit"));
-    if (const QString refused = mounts.mount("overlay", dir.filePath("ansicht"), "overlay", 0, QFile::encodeName(options));
+    if (const QString refused =
+            mounts.mount("overlay", dir.filePath("ansicht"), "overlay", 0, QFile::encodeName(options));
         !refused.isEmpty())
         QSKIP(qPrintable(refused));
     const QString file = dir.filePath("ansicht/p.txt");
@@ -1817,8 +1817,9 @@ void TestFiles::saveOnOverlay()
     QVERIFY2(ctl::saveWholeFile(file, saved({8, 9}), reason), qPrintable(reason));
     QCOMPARE(readAll(file), saved({8, 9}));
     QCOMPARE(readAll(lower), saved({1, 2, 3})); // the lower layer stays as it was
-    QCOMPARE(QDir(dir.filePath("ansicht")).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList({"p.txt", "q.txt"}));
+    QCOMPARE(
+        QDir(dir.filePath("ansicht")).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList({"p.txt", "q.txt"}));
 }
 
 void TestFiles::realPermanences_data()
