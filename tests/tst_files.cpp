@@ -1571,9 +1571,7 @@ void TestFiles::saveWithoutReservation()
     if (const QString refused = mounts.ext2(dir.filePath("image"), 8 << 20, folder); !refused.isEmpty())
         QSKIP(qPrintable(refused));
     const QString file = folder + "/p.txt";
-    QByteArray old;
-    for (int n = 0; old.size() < 2000000; ++n)
-        old += saved({n % 37});
+    const QByteArray old = saved({17, 4, 36, 0}).repeated(100000);
     write(file, old);
     if (names == 2)
         QCOMPARE(link(QFile::encodeName(file).constData(), QFile::encodeName(folder + "/q.txt").constData()), 0);
