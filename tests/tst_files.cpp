@@ -1234,6 +1234,7 @@ void TestFiles::saveKeepsFile()
     }
     if (shared)
         QCOMPARE(chmod(QFile::encodeName(dir.path()).constData(), mode_t(shared)), 0);
+    const auto listable = qScopeGuard([&] { chmod(QFile::encodeName(dir.path()).constData(), 0700); });
     const auto entries = [&] {
         return QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     };
