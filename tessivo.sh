@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake make g++ pkgconf qt6-base-dev qt6-translations-l10n libgl-dev fonts-dejavu-core fonts-dejavu-extra
-          locales libfluidsynth-dev timgm6mb-soundfont)
+          locales libfluidsynth-dev timgm6mb-soundfont e2fsprogs)
 
 install_missing() {
     local missing=()

@@ -4,6 +4,7 @@
 #include "mainwindow/M_Eingabe.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/FilesTesting.h"
 #include "tests/TestSupport.h"
 
 #include <QAbstractButton>
@@ -20,7 +21,9 @@
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPointer>
+#include <QProcess>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,14 +36,18 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/loop.h>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sys/file.h>
 #include <sys/fsuid.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/xattr.h>
@@ -89,6 +96,88 @@ void write(const QString& path, const QByteArray& bytes)
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
+
+// The file systems a test mounts in its scratch folders: unmounted when it goes, the last first, also
+// where the test fails; a loop device it uses is let go of with them.
+class ScratchMounts
+{
+public:
+    ScratchMounts() = default;
+    ScratchMounts(const ScratchMounts&) = delete;
+    ScratchMounts& operator=(const ScratchMounts&) = delete;
+    ~ScratchMounts()
+    {
+        for (auto point = m_points.crbegin(); point != m_points.crend(); ++point)
+            umount2(point->constData(), MNT_DETACH);
+        for (int loop : m_loops)
+            close(loop); // the device lets go of its image once nothing uses it
+    }
+
+    // Mounts source at point: empty, or why the system refuses.
+    QString mount(const QString& source, const QString& point, const char* type, unsigned long flags,
+                  const QByteArray& options = {})
+    {
+        const QByteArray at = QFile::encodeName(point);
+        if (::mount(QFile::encodeName(source).constData(), at.constData(), type, flags,
+                    options.isEmpty() ? nullptr : options.constData()) != 0)
+            return QString("the system refuses to mount %1 at %2: %3")
+                .arg(source, point, QString::fromLocal8Bit(std::strerror(errno)));
+        if (!(flags & MS_REMOUNT))
+            m_points << at;
+        return {};
+    }
+
+    // Makes an ext2 file system of size bytes in the file image, and mounts it at point: empty, or why
+    // that cannot be done.
+    QString ext2(const QString& image, qint64 size, const QString& point)
+    {
+        QString make = QStandardPaths::findExecutable("mkfs.ext2");
+        if (make.isEmpty())
+            make = QStandardPaths::findExecutable("mkfs.ext2", {"/usr/sbin", "/sbin"});
+        if (make.isEmpty())
+            return "mkfs.ext2 (e2fsprogs) is not installed";
+        QFile file(image);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(size))
+            return "cannot make the image: " + file.errorString();
+        file.close();
+        QProcess mkfs;
+        mkfs.start(make, {"-q", "-F", "-m", "0", image});
+        if (!mkfs.waitForFinished(30000) || mkfs.exitStatus() != QProcess::NormalExit || mkfs.exitCode() != 0)
+            return "mkfs.ext2 fails: " + QString::fromLocal8Bit(mkfs.readAllStandardError());
+        const int control = open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+        if (control < 0)
+            return "no loop devices: " + QString::fromLocal8Bit(std::strerror(errno));
+        const int backing = open(QFile::encodeName(image).constData(), O_RDWR | O_CLOEXEC);
+        int loop = -1;
+        QString device;
+        // Another program may take the free device first.
+        for (int attempt = 0; attempt < 10 && loop < 0; ++attempt) {
+            const int number = ioctl(control, LOOP_CTL_GET_FREE);
+            if (number < 0)
+                break;
+            device = "/dev/loop" + QString::number(number);
+            loop = open(QFile::encodeName(device).constData(), O_RDWR | O_CLOEXEC);
+            loop_config config{};
+            config.fd = __u32(backing);
+            config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
+            if (loop >= 0 && ioctl(loop, LOOP_CONFIGURE, &config) != 0) {
+                close(loop);
+                loop = -1;
+            }
+        }
+        const int failed = errno;
+        close(backing);
+        close(control);
+        if (loop < 0)
+            return "cannot set up a loop device: " + QString::fromLocal8Bit(std::strerror(failed));
+        m_loops << loop;
+        return mount(device, point, "ext2", 0);
+    }
+
+private:
+    QByteArrayList m_points;
+    QList<int> m_loops;
+};
 
 // The lines of a saved Permanenz.
 QByteArray saved(const QList<int>& numbers)
@@ -278,6 +367,16 @@ private slots:
     void saveLongNames();
     void saveWithoutReplacing_data();
     void saveWithoutReplacing();
+    void saveWithoutReservation_data();
+    void saveWithoutReservation();
+    void saveWithFaultyNewFile_data();
+    void saveWithFaultyNewFile();
+    void saveWhereSystemFollowsNoLink_data();
+    void saveWhereSystemFollowsNoLink();
+    void saveWhileLocked_data();
+    void saveWhileLocked();
+    void savesAtOnce();
+    void saveOnOverlay();
     void realPermanences_data();
     void realPermanences();
 
@@ -1088,6 +1187,7 @@ void TestFiles::saveKeepsFile_data()
     QTest::newRow("two hard links") << "two links" << 0644 << -1 << 0 << "";
     QTest::newRow("another user's file in a sticky folder") << "file" << 0666 << 4321 << 01777 << "";
     QTest::newRow("read-only, as an ordinary user") << "file" << 0444 << -1 << 0777 << denied;
+    QTest::newRow("own file in a folder it cannot list") << "file" << 0644 << -1 << 0333 << "";
     QTest::newRow("loop of links") << "loop" << -1 << -1 << 0 << unresolvedLinkReason();
     QTest::newRow("chain of 41 links") << "chain" << 0644 << -1 << 0 << unresolvedLinkReason();
     QTest::newRow("link to a missing file") << "link to nothing" << -1 << -1 << 0 << "";
@@ -1134,6 +1234,7 @@ void TestFiles::saveKeepsFile()
     }
     if (shared)
         QCOMPARE(chmod(QFile::encodeName(dir.path()).constData(), mode_t(shared)), 0);
+    const auto listable = qScopeGuard([&] { chmod(QFile::encodeName(dir.path()).constData(), 0700); });
     const auto entries = [&] {
         return QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     };
@@ -1446,6 +1547,278 @@ void TestFiles::saveWithoutReplacing()
     if (mount == "bind")
         QCOMPARE(readAll(source), now);
     QCOMPARE(entries(), before);
+}
+
+void TestFiles::saveWithoutReservation_data()
+{
+    QTest::addColumn<int>("names"); // of the file
+    QTest::addColumn<bool>("fits"); // the new content fits where the old one is, though not beside it
+    QTest::newRow("one name, no room") << 1 << false;
+    QTest::newRow("two names, no room") << 2 << false;
+    QTest::newRow("one name, room in place only") << 1 << true;
+}
+
+// A file system that reserves no room (ext2): a save that does not fit leaves the old content whole.
+void TestFiles::saveWithoutReservation()
+{
+    QFETCH(int, names);
+    QFETCH(bool, fits);
+    if (geteuid() != 0)
+        QSKIP("not run as root: only root may mount a file system");
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("ext2");
+    QVERIFY(QDir().mkdir(folder));
+    ScratchMounts mounts;
+    if (const QString refused = mounts.ext2(dir.filePath("image"), 8 << 20, folder); !refused.isEmpty())
+        QSKIP(qPrintable(refused));
+    const QString file = folder + "/p.txt";
+    const QByteArray old = saved({17, 4, 36, 0}).repeated(100000);
+    write(file, old);
+    if (names == 2)
+        QCOMPARE(link(QFile::encodeName(file).constData(), QFile::encodeName(folder + "/q.txt").constData()), 0);
+    struct statvfs disk
+    {
+    };
+    QCOMPARE(statvfs(QFile::encodeName(folder).constData(), &disk), 0);
+    const qint64 free = qint64(disk.f_bavail) * qint64(disk.f_frsize);
+    QVERIFY2(free > old.size() / 2 + 1000000, "the image has too little room");
+    // Room for what the file grows by, or half a megabyte too little for it.
+    const QByteArray now(fits ? free + 1000000 : old.size() + free + 500000, ' ');
+    const auto entries = [&] {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = entries();
+
+    QString reason;
+    const bool done = ctl::saveWholeFile(file, now, reason);
+    QCOMPARE(entries(), before);
+    if (fits) {
+        QVERIFY2(done, qPrintable(reason));
+        QVERIFY(readAll(file) == now);
+        return;
+    }
+    QVERIFY(!done);
+    QCOMPARE(reason, QString::fromUtf8("Auf dem Datenträger ist kein Platz mehr frei."));
+    QVERIFY2(readAll(file) == old, "the old content is lost");
+}
+
+void TestFiles::saveWithFaultyNewFile_data()
+{
+    QTest::addColumn<bool>("sync"); // the new file's sync fails; else its write
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("inPlace"); // the old file is written in place; else the save is refused
+    QTest::newRow("input/output error writing the new file") << false << EIO << false;
+    QTest::newRow("input/output error syncing the new file") << true << EIO << false;
+    QTest::newRow("no room for the new file") << false << ENOSPC << true;
+}
+
+// A disk fault on the new file refuses the save and leaves the old file as it was; only a refusal
+// that leaves the old file safe to write has it written in place.
+void TestFiles::saveWithFaultyNewFile()
+{
+    QFETCH(bool, sync);
+    QFETCH(int, error);
+    QFETCH(bool, inPlace);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("p.txt");
+    write(file, saved({1, 2, 3}));
+    const auto entries = [&] {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const auto inode = [&] {
+        struct stat st
+        {
+        };
+        return stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : 0;
+    };
+    const ino_t old = inode();
+
+    using ctl::testing::NewFileCall;
+    ctl::testing::failNewFile(sync ? NewFileCall::Sync : NewFileCall::Write, error);
+    const auto healed = qScopeGuard([] { ctl::testing::failNewFile(NewFileCall::Write, 0); });
+    QString reason;
+    const bool done = ctl::saveWholeFile(file, saved({8, 9}), reason);
+    QCOMPARE(entries(), QStringList{"p.txt"});
+    QCOMPARE(inode(), old);
+    if (inPlace) {
+        QVERIFY2(done, qPrintable(reason));
+        QCOMPARE(readAll(file), saved({8, 9}));
+    } else {
+        QVERIFY(!done);
+        QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(error)));
+        QCOMPARE(readAll(file), saved({1, 2, 3}));
+    }
+}
+
+void TestFiles::saveWhereSystemFollowsNoLink_data()
+{
+    // A bind mount that follows no link ("nosymfollow"), or a folder open to all with the sticky bit
+    // whose link belongs to another user ("protected").
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("toNothing"); // the link leads to a missing file; else to a file
+    QTest::addColumn<QString>("reason");
+    const QString unfollowed = QString::fromUtf8("Das System folgt dieser Verknüpfung hier nicht.");
+    const QString denied = QString::fromUtf8("Zugriff verweigert: Die Berechtigung fehlt.");
+    QTest::newRow("link on a mount that follows none") << "nosymfollow" << false << unfollowed;
+    QTest::newRow("link to nothing on a mount that follows none") << "nosymfollow" << true << unfollowed;
+    QTest::newRow("another user's link in a sticky folder") << "protected" << false << denied;
+    QTest::newRow("another user's link to nothing in a sticky folder") << "protected" << true << denied;
+}
+
+// A save follows a link only where the system itself follows it; elsewhere it writes and creates nothing.
+void TestFiles::saveWhereSystemFollowsNoLink()
+{
+    QFETCH(QString, where);
+    QFETCH(bool, toNothing);
+    QFETCH(QString, reason);
+    if (geteuid() != 0)
+        QSKIP("not run as root: only root may mount a file system or give a link to another user");
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("ordner");
+    QVERIFY(QDir().mkdir(folder));
+    const QString file = folder + "/ziel.txt";
+    write(file, saved({1, 2, 3}));
+    const QByteArray link = QFile::encodeName(folder + "/p.txt");
+    QCOMPARE(symlink(toNothing ? "fehlt.txt" : "ziel.txt", link.constData()), 0);
+    QString chosen = QFile::decodeName(link);
+    ScratchMounts mounts;
+    if (where == "nosymfollow") {
+        const QString view = dir.filePath("ansicht");
+        QVERIFY(QDir().mkdir(view));
+        QString refused = mounts.mount(folder, view, nullptr, MS_BIND);
+        if (refused.isEmpty())
+            refused = mounts.mount(folder, view, nullptr, MS_REMOUNT | MS_BIND | MS_NOSYMFOLLOW);
+        if (!refused.isEmpty())
+            QSKIP(qPrintable(refused));
+        chosen = view + "/p.txt";
+    } else {
+        if (readAll("/proc/sys/fs/protected_symlinks").trimmed() != "1")
+            QSKIP("fs.protected_symlinks is not 1: the system follows another user's link in a sticky folder");
+        QCOMPARE(chmod(QFile::encodeName(folder).constData(), 01777), 0);
+        QCOMPARE(lchown(link.constData(), OrdinaryUser::NobodyId, OrdinaryUser::NobodyId), 0);
+    }
+    const auto entries = [&] {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = entries();
+    QFile plain(chosen);
+    QVERIFY2(!plain.open(QIODevice::WriteOnly), "the system follows the link");
+    QCOMPARE(entries(), before);
+
+    QString refusal;
+    QVERIFY(!ctl::saveWholeFile(chosen, saved({8, 9}), refusal));
+    QCOMPARE(refusal, reason);
+    QCOMPARE(entries(), before);
+    QCOMPARE(readAll(file), saved({1, 2, 3}));
+}
+
+void TestFiles::saveWhileLocked_data()
+{
+    QTest::addColumn<bool>("released"); // the lock is let go of while the save waits; else held throughout
+    QTest::newRow("lock let go of meanwhile") << true;
+    QTest::newRow("lock held throughout") << false;
+}
+
+// A file written in place is written by one save at a time: a save waits for another one's lock
+// a few seconds at most, and then writes nothing.
+void TestFiles::saveWhileLocked()
+{
+    QFETCH(bool, released);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("p.txt");
+    write(file, saved({1, 2, 3}));
+    QCOMPARE(link(QFile::encodeName(file).constData(), QFile::encodeName(dir.filePath("q.txt")).constData()), 0);
+    const int holder = open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(holder >= 0);
+    const auto closed = qScopeGuard([&] { close(holder); });
+    QCOMPARE(flock(holder, LOCK_EX), 0);
+
+    std::atomic<bool> done = false;
+    bool written = false;
+    QString reason;
+    std::thread saver([&] {
+        written = ctl::saveWholeFile(file, saved({8, 9}), reason);
+        done = true;
+    });
+    QByteArray meanwhile;
+    bool waited = true;
+    if (released) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        waited = !done;
+        meanwhile = readAll(file);
+        flock(holder, LOCK_UN);
+    }
+    saver.join();
+    QVERIFY2(waited, "the save did not wait for the lock");
+    if (released) {
+        QCOMPARE(meanwhile, saved({1, 2, 3}));
+        QVERIFY2(written, qPrintable(reason));
+        QCOMPARE(readAll(file), saved({8, 9}));
+    } else {
+        QVERIFY(!written);
+        QCOMPARE(reason,
+                 QString::fromUtf8("Die Datei ist gesperrt: Sie wird gerade von einem anderen Programm gespeichert."));
+        QCOMPARE(readAll(file), saved({1, 2, 3}));
+    }
+}
+
+// Two saves of a file with two names at the same time: the file ends with one content whole.
+void TestFiles::savesAtOnce()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("p.txt");
+    write(file, saved({1, 2, 3}));
+    QCOMPARE(link(QFile::encodeName(file).constData(), QFile::encodeName(dir.filePath("q.txt")).constData()), 0);
+    // Small contents: the saves then overlap in most rounds.
+    const QByteArray contents[2] = {QByteArray(4000, 'a'), QByteArray(2500, 'b')};
+    for (int round = 1; round <= 50; ++round) {
+        std::atomic<int> ready = 0;
+        bool written[2] = {};
+        QString reasons[2];
+        const auto save = [&](int k) {
+            for (++ready; ready < 2;) {
+            }
+            written[k] = ctl::saveWholeFile(file, contents[k], reasons[k]);
+        };
+        std::thread first(save, 0), second(save, 1);
+        first.join();
+        second.join();
+        QVERIFY2(written[0] && written[1], qPrintable(reasons[0] + reasons[1]));
+        const QByteArray now = readAll(file);
+        QVERIFY2(now == contents[0] || now == contents[1],
+                 qPrintable(QString("round %1: %2 bytes, neither content").arg(round).arg(now.size())));
+    }
+}
+
+// A file with two names in an overlay's lower layer, which the overlay copies up as it is opened for
+// writing, is saved at the first try.
+void TestFiles::saveOnOverlay()
+{
+    if (geteuid() != 0)
+        QSKIP("not run as root: only root may mount a file system");
+    QTemporaryDir dir;
+    QDir layers(dir.path());
+    for (const char* folder : {"unten", "oben", "arbeit", "ansicht"})
+        QVERIFY(layers.mkdir(folder));
+    const QString lower = dir.filePath("unten/p.txt");
+    write(lower, saved({1, 2, 3}));
+    QCOMPARE(link(QFile::encodeName(lower).constData(), QFile::encodeName(dir.filePath("unten/q.txt")).constData()), 0);
+    ScratchMounts mounts;
+    const QString options = QString("lowerdir=%1,upperdir=%2,workdir=%3")
+                                .arg(dir.filePath("unten"), dir.filePath("oben"), dir.filePath("arbeit"));
+    if (const QString refused =
+            mounts.mount("overlay", dir.filePath("ansicht"), "overlay", 0, QFile::encodeName(options));
+        !refused.isEmpty())
+        QSKIP(qPrintable(refused));
+    const QString file = dir.filePath("ansicht/p.txt");
+
+    QString reason;
+    QVERIFY2(ctl::saveWholeFile(file, saved({8, 9}), reason), qPrintable(reason));
+    QCOMPARE(readAll(file), saved({8, 9}));
+    QCOMPARE(readAll(lower), saved({1, 2, 3})); // the lower layer stays as it was
+    QCOMPARE(
+        QDir(dir.filePath("ansicht")).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList({"p.txt", "q.txt"}));
 }
 
 void TestFiles::realPermanences_data()
