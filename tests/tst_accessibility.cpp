@@ -235,19 +235,27 @@ private slots:
     void noticesOncePerFrame();
 
 private:
-    void startRun(const QString& run, const QString& file);
+    void startRun(const QString& run, int coups);
 };
 
-// Starts a run the user's way: a batch of 50, a load of a file of 50 coups, or a family change over
-// 50 coups (a recalculation, which lets no events through).
-void TestAccessibility::startRun(const QString& run, const QString& file)
+// Starts a run of that many coups the user's way: a batch, a load of a file, or a family change over
+// the coups recorded (a recalculation, which lets no events through).
+void TestAccessibility::startRun(const QString& run, int coups)
 {
     Frm_Main& fm = Frm_Main::instance();
     if (run == "batch") {
         fm.Text[0]->setFocus();
-        QTest::keyClicks(QApplication::focusWidget(), "50");
+        QTest::keyClicks(QApplication::focusWidget(), QString::number(coups));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     } else if (run == "load") {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("permanenz.txt");
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            for (int i = 0; i < coups; ++i)
+                out.write(' ' + QByteArray::number(i * 7 % 37) + " \r\n");
+        }
         ctl::CommonDialog::setNextFileName(file);
         QTest::mouseClick(fm.xpButton[2], Qt::LeftButton);
     } else {
@@ -279,14 +287,6 @@ void TestAccessibility::actionsDuringRun()
 {
     QFETCH(QString, run);
     QFETCH(QString, action);
-    QTemporaryDir dir;
-    const QString file = dir.filePath("permanenz.txt");
-    {
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        for (int i = 0; i < 50; ++i)
-            out.write(' ' + QByteArray::number(i * 7 % 37) + " \r\n");
-    }
     // The same run twice: once as it goes by itself, once with the action made at its first step.
     const auto prepare = [&] {
         Frm_Main& fm = TestSupport::openMainWindow();
@@ -303,7 +303,7 @@ void TestAccessibility::actionsDuringRun()
         ctl::Pacer::setFrameInterval(0); // every step of the recalculation painted, and so seen
     };
     prepare();
-    startRun(run, file);
+    startRun(run, 50);
     const World alone = world();
     QCOMPARE(alone.view.coup, 50);
 
@@ -321,7 +321,7 @@ void TestAccessibility::actionsDuringRun()
         else
             act(action);
     };
-    startRun(run, file);
+    startRun(run, 50);
     recorder.onStep = nullptr;
     QCoreApplication::processEvents();
     QVERIFY(acted);
@@ -424,14 +424,6 @@ void TestAccessibility::noticesOncePerFrame()
     constexpr int Coups = 1000;
     Frm_Main& fm = Frm_Main::instance();
     QVERIFY(QTest::qWaitForWindowExposed(fm.form()));
-    QTemporaryDir dir;
-    const QString file = dir.filePath("permanenz.txt");
-    {
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        for (int i = 0; i < Coups; ++i)
-            out.write(' ' + QByteArray::number(i * 7 % 37) + " \r\n");
-    }
     int draw = 0;
     ctl::Random::setTestSource([draw]() mutable { return float((++draw * 29) % 37) / 37.0f; });
     if (run == "family") {
@@ -448,15 +440,8 @@ void TestAccessibility::noticesOncePerFrame()
     if (run == "keypad") {
         QTest::mouseClick(fm.xpLabel_Tableau[17], Qt::LeftButton);
         QTRY_VERIFY(!heard.said(QAccessible::NameChanged, fm.XPLabel_Plein[17]).isEmpty());
-    } else if (run == "batch") {
-        fm.Text[0]->setFocus();
-        QTest::keyClicks(QApplication::focusWidget(), QString::number(Coups));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    } else if (run == "load") {
-        ctl::CommonDialog::setNextFileName(file);
-        QTest::mouseClick(fm.xpButton[2], Qt::LeftButton);
     } else {
-        TestSupport::chooseFamily(6);
+        startRun(run, Coups);
     }
     QCOMPARE(int(fm.Coup), run == "keypad" ? 4 : Coups);
 
