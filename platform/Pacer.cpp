@@ -30,6 +30,14 @@ void Paced::scheduleNotice()
     schedulePaint();
 }
 
+void Paced::announceMarked()
+{
+    if (!m_notice)
+        return;
+    m_notice = false;
+    announcePaced();
+}
+
 Pacer& Pacer::self()
 {
     static Pacer pacer;
@@ -65,10 +73,7 @@ void Pacer::run()
     for (Paced* item : items) {
         item->m_pending = false;
         item->applyPaced();
-        if (item->m_notice) {
-            item->m_notice = false;
-            item->announcePaced();
-        }
+        item->announceMarked();
     }
     // Paint the frame now rather than at some later turn of the event loop, and learn its cost.
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -88,12 +93,8 @@ void Pacer::flush()
 
 void Pacer::announcePending()
 {
-    for (Paced* item : std::vector<Paced*>(self().m_pending)) {
-        if (item->m_notice) {
-            item->m_notice = false;
-            item->announcePaced();
-        }
-    }
+    for (Paced* item : std::vector<Paced*>(self().m_pending))
+        item->announceMarked();
 }
 
 void Pacer::paintDue()

@@ -28,6 +28,7 @@ protected:
 
 private:
     friend class Pacer;
+    void announceMarked(); // announcePaced() for a change marked by scheduleNotice()
     bool m_pending = false;
     bool m_notice = false;
 };
